@@ -1,0 +1,71 @@
+#include "engine/core/Event.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine::detail {
+
+void InvokePersistent(const PersistentCall& call, const json* dynamicArg) {
+    Component* c = call.target.get();
+    if (!c) return; // the target is gone: nothing to call
+    const TypeInfo* t = c->typeInfo();
+    const MethodInfo* m = t ? t->FindMethod(call.method) : nullptr;
+    if (!m) {
+        Log::Error("Event target " + c->name() + " has no method \"" + call.method + "\"; fix the binding.");
+        return;
+    }
+    static const json kNull;
+    m->invoke(*c, call.hasArg ? call.arg : (dynamicArg ? *dynamicArg : kNull));
+}
+
+bool ReadPersistentCalls(std::vector<PersistentCall>& out, const json& j, ReadContext& ctx) {
+    if (!j.is_array()) return false;
+    out.clear();
+    out.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        const json& b = j[i];
+        if (!b.is_object() || !b.contains("method") || !b.contains("component")) {
+            ctx.Error("event binding " + b.dump() + " at " + ctx.path +
+                      " needs target, component and method");
+            continue;
+        }
+        PersistentCall& call = out[i];
+        call.method = b["method"].get<std::string>();
+        call.hasArg = b.contains("arg");
+        if (call.hasArg) call.arg = b["arg"];
+        json targetRef = b.contains("target") ? b["target"] : json::object();
+        if (targetRef.is_string()) targetRef = json{{"ref", targetRef}};
+        const std::string comp = b["component"].get<std::string>();
+        ctx.deferred.push_back([&call, targetRef, comp, where = ctx.path](ResolveScope& scope,
+                                                                          ReadContext& c) {
+            bool isNull = false;
+            GameObject* go = ResolveRef(targetRef, scope, c, isNull);
+            if (!go) {
+                c.Error("event binding at " + where + " points at no object " + targetRef.dump());
+                return;
+            }
+            Component* target = FindComponentByTypeName(go, comp);
+            if (!target) {
+                c.Error("event binding at " + where + ": object " + go->name + " has no " + comp);
+                return;
+            }
+            const TypeInfo* t = target->typeInfo();
+            if (!t || !t->FindMethod(call.method)) {
+                c.Error("event binding at " + where + ": " + comp + " has no method \"" + call.method + "\"");
+                return;
+            }
+            call.target.reset(target);
+        });
+    }
+    return true;
+}
+
+void CopyPersistentCalls(std::vector<PersistentCall>& d, const std::vector<PersistentCall>& s,
+                         const CopyContext& c) {
+    d = s;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (Component* t = s[i].target.get())
+            if (Object* m = c.Map(t)) d[i].target.reset(dynamic_cast<Component*>(m));
+}
+
+} // namespace engine::detail

@@ -1,0 +1,35 @@
+#include "engine/core/Random.h"
+
+#include "engine/core/Math.h"
+
+#include <random>
+
+namespace engine {
+namespace {
+std::mt19937& Gen() {
+    static std::mt19937 g(12345u);
+    return g;
+}
+} // namespace
+
+void Random::Seed(uint32_t seed) { Gen().seed(seed); }
+
+float Random::value() {
+    // Our own mapping (not std::uniform_real_distribution) so both ends are reachable and the
+    // stream is the same on every standard library.
+    const uint32_t u = Gen()();
+    return static_cast<float>(static_cast<double>(u) / 4294967295.0);
+}
+
+float Random::Range(float a, float b) { return a + (b - a) * value(); }
+
+int Random::Range(int a, int b) {
+    if (b <= a) return a;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
+    const uint64_t r = (static_cast<uint64_t>(Gen()()) * span) >> 32;
+    return static_cast<int>(a + static_cast<int64_t>(r));
+}
+
+int Random::RoundedIndex(float a, float b) { return static_cast<int>(RoundHalfEven(Range(a, b))); }
+
+} // namespace engine

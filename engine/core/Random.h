@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+namespace engine {
+
+/// The game's one random stream; seeded once so that a run can be repeated.
+class Random {
+public:
+    /// Restarts the stream from `seed`.
+    static void Seed(uint32_t seed);
+    /// A float drawn uniformly from [a, b], both ends included.
+    static float Range(float a, float b);
+    /// A whole number drawn uniformly from [a, b): b itself never comes (a when b <= a).
+    static int Range(int a, int b);
+    /// A float in [0, 1].
+    static float value();
+    /// A float over [a, b] rounded half to even: the two ends come half as often as each inner value.
+    static int RoundedIndex(float a, float b);
+};
+
+} // namespace engine

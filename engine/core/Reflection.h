@@ -1,0 +1,407 @@
+#pragma once
+// Each component class describes its public fields and callable methods once:
+//   static void Reflect(engine::TypeBuilder<Spinner>& t) {
+//       t.field("speed", &Spinner::speed).field("target", &Spinner::target).method("Spin", &Spinner::Spin);
+//   }
+//   VORTELAK_COMPONENT(Spinner)   // in the .cpp
+// Scene files fill the fields by name; Instantiate copies them, pointing references inside a copy
+// at the copy.
+#include "engine/core/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+using json = nlohmann::json;
+class GameObject;
+class Transform;
+
+/// Looks objects up by the names a scene or prefab file uses; given by the loader.
+class ResolveScope {
+public:
+    virtual ~ResolveScope() = default;
+    /// An object by "#id" or by a path of names from a root ("HUD/Counter"); null when none.
+    virtual GameObject* FindObject(const std::string& ref) = 0;
+    /// A prefab template by name; null when none.
+    virtual GameObject* FindPrefab(const std::string& name) = 0;
+};
+
+/// Reading state: where we are (for error lines) and the references to resolve afterwards.
+struct ReadContext {
+    std::string file;
+    std::string path; ///< object path and component, for error lines
+    int errors = 0;
+    std::vector<std::function<void(ResolveScope&, ReadContext&)>> deferred;
+    /// Logs an error naming file and path; loading goes on.
+    void Error(const std::string& message);
+    /// Runs every deferred reference against `scope`.
+    void Resolve(ResolveScope& scope);
+};
+
+/// Maps originals to their copies during Instantiate.
+struct CopyContext {
+    std::unordered_map<const Object*, Object*> map;
+    Object* Map(const Object* o) const {
+        auto it = map.find(o);
+        return it == map.end() ? nullptr : it->second;
+    }
+};
+
+template <class V, class Enable = void> struct FieldTraits; // unsupported field types fail to compile
+
+/// Names of an enum's values in order of their numbers; specialise with VORTELAK_ENUM.
+template <class E> struct EnumNames { static constexpr bool defined = false; };
+
+namespace detail {
+bool ReadFloat(float& v, const json& j);
+bool ReadVector(float* out, int n, const json& j, float fillLast);
+GameObject* ResolveRef(const json& j, ResolveScope& scope, ReadContext& ctx, bool& isNull);
+Component* FindComponentByTypeName(GameObject* go, const std::string& typeName);
+} // namespace detail
+
+template <> struct FieldTraits<bool> {
+    static bool Read(bool& v, const json& j, ReadContext&) {
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number())
+            v = j.get<double>() != 0;
+        else
+            return false;
+        return true;
+    }
+    static void Copy(bool& d, const bool& s, const CopyContext&) { d = s; }
+};
+template <class I>
+struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static bool Read(I& v, const json& j, ReadContext&) {
+        if (j.is_number())
+            v = static_cast<I>(j.get<double>());
+        else if (j.is_boolean())
+            v = j.get<bool>() ? 1 : 0;
+        else
+            return false;
+        return true;
+    }
+    static void Copy(I& d, const I& s, const CopyContext&) { d = s; }
+};
+template <class F> struct FieldTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static bool Read(F& v, const json& j, ReadContext&) {
+        if (!j.is_number()) return false;
+        v = static_cast<F>(j.get<double>());
+        return true;
+    }
+    static void Copy(F& d, const F& s, const CopyContext&) { d = s; }
+};
+template <> struct FieldTraits<std::string> {
+    static bool Read(std::string& v, const json& j, ReadContext&) {
+        if (!j.is_string()) return false;
+        v = j.get<std::string>();
+        return true;
+    }
+    static void Copy(std::string& d, const std::string& s, const CopyContext&) { d = s; }
+};
+template <> struct FieldTraits<Vector2> {
+    static bool Read(Vector2& v, const json& j, ReadContext&) { return detail::ReadVector(&v.x, 2, j, 0); }
+    static void Copy(Vector2& d, const Vector2& s, const CopyContext&) { d = s; }
+};
+template <> struct FieldTraits<Vector3> {
+    static bool Read(Vector3& v, const json& j, ReadContext&) { return detail::ReadVector(&v.x, 3, j, 0); }
+    static void Copy(Vector3& d, const Vector3& s, const CopyContext&) { d = s; }
+};
+/// Four numbers; a colour may leave out alpha (it reads as 1).
+template <> struct FieldTraits<Vector4> {
+    static bool Read(Vector4& v, const json& j, ReadContext&) { return detail::ReadVector(&v.x, 4, j, 1); }
+    static void Copy(Vector4& d, const Vector4& s, const CopyContext&) { d = s; }
+};
+/// Euler angles in degrees [x, y, z], or a quaternion {"x","y","z","w"}.
+template <> struct FieldTraits<Quaternion> {
+    static bool Read(Quaternion& v, const json& j, ReadContext&) {
+        if (j.is_object()) {
+            v = Quaternion(j.value("w", 1.0f), j.value("x", 0.0f), j.value("y", 0.0f), j.value("z", 0.0f));
+            return true;
+        }
+        Vector3 e;
+        if (!detail::ReadVector(&e.x, 3, j, 0)) return false;
+        v = Euler(e);
+        return true;
+    }
+    static void Copy(Quaternion& d, const Quaternion& s, const CopyContext&) { d = s; }
+};
+template <class E> struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static bool Read(E& v, const json& j, ReadContext&) {
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int>());
+            return true;
+        }
+        if constexpr (EnumNames<E>::defined) {
+            if (j.is_string()) {
+                const auto names = EnumNames<E>::names();
+                for (size_t i = 0; i < names.size(); ++i)
+                    if (j.get<std::string>() == names[i]) {
+                        v = static_cast<E>(i);
+                        return true;
+                    }
+            }
+        }
+        return false;
+    }
+    static void Copy(E& d, const E& s, const CopyContext&) { d = s; }
+};
+template <class V> struct FieldTraits<std::vector<V>> {
+    static bool Read(std::vector<V>& v, const json& j, ReadContext& ctx) {
+        if (!j.is_array()) return false;
+        v.clear();
+        v.resize(j.size()); // sized once: deferred references keep element addresses
+        bool ok = true;
+        for (size_t i = 0; i < j.size(); ++i) ok = FieldTraits<V>::Read(v[i], j[i], ctx) && ok;
+        return ok;
+    }
+    static void Copy(std::vector<V>& d, const std::vector<V>& s, const CopyContext& c) {
+        d.clear();
+        d.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) FieldTraits<V>::Copy(d[i], s[i], c);
+    }
+};
+template <class V, size_t N> struct FieldTraits<std::array<V, N>> {
+    static bool Read(std::array<V, N>& v, const json& j, ReadContext& ctx) {
+        if (!j.is_array()) return false;
+        bool ok = true;
+        for (size_t i = 0; i < N && i < j.size(); ++i) ok = FieldTraits<V>::Read(v[i], j[i], ctx) && ok;
+        return ok;
+    }
+    static void Copy(std::array<V, N>& d, const std::array<V, N>& s, const CopyContext& c) {
+        for (size_t i = 0; i < N; ++i) FieldTraits<V>::Copy(d[i], s[i], c);
+    }
+};
+
+/// {"ref": "Path/To/Object" or "#id", "component": "Type"} or {"prefab": "Name"}; null for none.
+template <class T> struct FieldTraits<Ref<T>> {
+    static bool Read(Ref<T>& v, const json& j, ReadContext& ctx) {
+        v.reset();
+        if (j.is_null()) return true;
+        if (!j.is_object() || (!j.contains("ref") && !j.contains("prefab"))) return false;
+        ctx.deferred.push_back([&v, j, where = ctx.path](ResolveScope& scope, ReadContext& c) {
+            bool isNull = false;
+            GameObject* go = detail::ResolveRef(j, scope, c, isNull);
+            if (!go) {
+                if (!isNull) c.Error("reference " + j.dump() + " in " + where + " points at no object");
+                return;
+            }
+            if constexpr (std::is_same_v<T, GameObject>) {
+                v.reset(go);
+            } else if constexpr (std::is_same_v<T, Transform>) {
+                v.reset(&go->transform());
+            } else {
+                T* found = nullptr;
+                if (j.contains("component") && j["component"].is_string())
+                    found = dynamic_cast<T*>(
+                        detail::FindComponentByTypeName(go, j["component"].get<std::string>()));
+                else
+                    found = go->template GetComponent<T>();
+                if (!found)
+                    c.Error("reference " + j.dump() + " in " + where + ": the object has no such component");
+                v.reset(found);
+            }
+        });
+        return true;
+    }
+    static void Copy(Ref<T>& d, const Ref<T>& s, const CopyContext& c) {
+        T* t = s.get();
+        if (!t) {
+            d.reset();
+            return;
+        }
+        if (Object* m = c.Map(t))
+            d.reset(dynamic_cast<T*>(m));
+        else
+            d.reset(t);
+    }
+};
+
+template <class T>
+concept AssetClass = requires {
+    T::kAssetType;
+};
+
+/// {"asset": "Name"} or "Name": a built asset from the manifest; null for none.
+template <AssetClass T> struct FieldTraits<std::shared_ptr<T>> {
+    static bool Read(std::shared_ptr<T>& v, const json& j, ReadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return true;
+        }
+        std::string name;
+        if (j.is_string())
+            name = j.get<std::string>();
+        else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
+            name = j["asset"].get<std::string>();
+        else
+            return false;
+        v = Assets::Load<T>(name);
+        if (!v) ctx.Error("asset \"" + name + "\" could not be loaded");
+        return true;
+    }
+    static void Copy(std::shared_ptr<T>& d, const std::shared_ptr<T>& s, const CopyContext&) { d = s; }
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<bool(Component&, const json&, ReadContext&)> read;
+    std::function<void(Component&, const Component&, const CopyContext&)> copy;
+};
+
+struct MethodInfo {
+    std::string name;
+    int arity = 0;
+    /// Calls the method on `target` with `arg` (ignored when the method takes none).
+    std::function<void(Component& target, const json& arg)> invoke;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = std::type_index(typeid(void));
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::vector<std::type_index> bases;
+    const FieldInfo* FindField(std::string_view n) const;
+    const MethodInfo* FindMethod(std::string_view n) const;
+    /// True when this type is `other` or derives from it (as described with inherit()).
+    bool IsA(std::type_index other) const;
+};
+
+class TypeRegistry {
+public:
+    /// Registers T under `name`; its Reflect (if any) runs on first lookup.
+    template <class T> static bool Register(const char* name);
+    static const TypeInfo* Find(std::string_view name);
+    static const TypeInfo* Find(std::type_index type);
+    template <class T> static const TypeInfo* Get() { return Find(std::type_index(typeid(T))); }
+    static std::vector<const TypeInfo*> All();
+
+    using Builder = std::function<void(TypeInfo&)>;
+    static bool RegisterErased(const char* name, std::type_index type,
+                               std::function<std::unique_ptr<Component>()> create, Builder build);
+};
+
+template <class T> class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    /// Describes a field (member of T or of a base of T) under a name used by scene files.
+    template <class M, class C> TypeBuilder& field(const char* name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        FieldInfo f;
+        f.name = name;
+        f.read = [member](Component& c, const json& j, ReadContext& ctx) {
+            return FieldTraits<M>::Read(static_cast<T&>(c).*member, j, ctx);
+        };
+        f.copy = [member](Component& d, const Component& s, const CopyContext& ctx) {
+            FieldTraits<M>::Copy(static_cast<T&>(d).*member, static_cast<const T&>(s).*member, ctx);
+        };
+        for (auto& existing : info_.fields)
+            if (existing.name == f.name) {
+                existing = std::move(f);
+                return *this;
+            }
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// Describes a method that events in scene data may call (no argument or one value argument).
+    template <class R, class C, class... A> TypeBuilder& method(const char* name, R (C::*fn)(A...)) {
+        static_assert(sizeof...(A) <= 1, "event targets take at most one argument");
+        MethodInfo m;
+        m.name = name;
+        m.arity = sizeof...(A);
+        m.invoke = [fn](Component& c, const json& arg) {
+            if constexpr (sizeof...(A) == 0) {
+                (void)arg;
+                (static_cast<T&>(c).*fn)();
+            } else {
+                using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
+                Arg value{};
+                ReadContext ctx;
+                FieldTraits<Arg>::Read(value, arg, ctx);
+                (static_cast<T&>(c).*fn)(value);
+            }
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
+
+    /// Takes over the fields and methods described for base class B.
+    template <class B> TypeBuilder& inherit() {
+        static_assert(std::is_base_of_v<B, T>);
+        if (const TypeInfo* b = TypeRegistry::Get<B>()) {
+            for (auto& f : b->fields) info_.fields.push_back(f);
+            for (auto& m : b->methods) info_.methods.push_back(m);
+            info_.bases.push_back(b->type);
+            for (auto& bb : b->bases) info_.bases.push_back(bb);
+        }
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class T>
+concept Reflectable = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
+
+template <class T> bool TypeRegistry::Register(const char* name) {
+    std::function<std::unique_ptr<Component>()> create;
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        create = [] { return std::unique_ptr<Component>(new T()); };
+    return RegisterErased(name, std::type_index(typeid(T)), std::move(create), [](TypeInfo& info) {
+        if constexpr (Reflectable<T>) {
+            TypeBuilder<T> b(info);
+            T::Reflect(b);
+        } else {
+            (void)info;
+        }
+    });
+}
+
+/// Reads the named fields of `json` into `c` (unknown names are errors naming file and path).
+bool ReadFields(Component& c, const json& fields, ReadContext& ctx);
+
+} // namespace engine
+
+/// Registers a component class under its own name (put in one .cpp, at namespace scope).
+#define VORTELAK_COMPONENT(T)                                                                                \
+    static const bool VORTELAK_CONCAT(vortelakComponent_, __LINE__) = ::engine::TypeRegistry::Register<T>(#T)
+/// Registers a component class under a given name.
+#define VORTELAK_COMPONENT_NAMED(T, NAME)                                                                    \
+    static const bool VORTELAK_CONCAT(vortelakComponent_, __LINE__) =                                        \
+        ::engine::TypeRegistry::Register<T>(NAME)
+
+/// Names the values of an enum (in order 0, 1, ...) so scene data may write them by name.
+#define VORTELAK_ENUM(E, ...)                                                                                \
+    namespace engine {                                                                                       \
+    template <> struct EnumNames<E> {                                                                        \
+        static constexpr bool defined = true;                                                                \
+        static std::span<const char* const> names() {                                                        \
+            static const char* const n[] = {__VA_ARGS__};                                                    \
+            return n;                                                                                        \
+        }                                                                                                    \
+    };                                                                                                       \
+    }
+
+#include "engine/core/EngineSystem.h" // VORTELAK_CONCAT

@@ -1,0 +1,109 @@
+#include "engine/render/Texture.h"
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/Sprite.h"
+
+#include <cstring>
+#include <stb/stb_image.h>
+
+namespace engine {
+
+std::shared_ptr<Texture> Texture::FromPixels(int w, int h, std::vector<uint8_t> rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+        return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->width_ = w;
+    t->height_ = h;
+    t->pixels_ = std::move(rgba);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        Log::Error("Cannot read image " + path + " (" +
+                   (stbi_failure_reason() ? stbi_failure_reason() : "?") + "): rebuild the assets.");
+        return nullptr;
+    }
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    std::memcpy(px.data(), data, px.size());
+    stbi_image_free(data);
+    return FromPixels(w, h, std::move(px));
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vector4 rect, Vector2 pivot,
+                                       float pixelsPerUnit) {
+    if (!texture) return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->texture = std::move(texture);
+    s->rect = rect;
+    s->pivot = pivot;
+    s->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f;
+    return s;
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vector2 pivot, float pixelsPerUnit) {
+    if (!texture) return nullptr;
+    const Vector4 r(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height()));
+    return Create(std::move(texture), r, pivot, pixelsPerUnit);
+}
+
+Vector4 Sprite::uvRect() const {
+    if (!texture || texture->width() == 0 || texture->height() == 0) return {0, 0, 1, 1};
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    // rect y counts from the bottom; v counts from the top row.
+    return {rect.x / w, 1.0f - (rect.y + rect.w) / h, (rect.x + rect.z) / w, 1.0f - rect.y / h};
+}
+
+void DrawList2D::AddQuad(const std::shared_ptr<Texture>& tex, Vector2 mn, Vector2 mx, Vector2 uvMin,
+                         Vector2 uvMax, Color color, glm::ivec4 clip) {
+    const Vector2 corners[4] = {{mn.x, mn.y}, {mx.x, mn.y}, {mx.x, mx.y}, {mn.x, mx.y}};
+    // uvMin is the top-left of the image region, uvMax the bottom-right.
+    const Vector2 uvs[4] = {{uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}, {uvMin.x, uvMin.y}};
+    AddQuadCorners(tex, corners, uvs, color, clip);
+}
+
+void DrawList2D::AddQuadCorners(const std::shared_ptr<Texture>& tex, const Vector2 corners[4],
+                                const Vector2 uvs[4], Color color, glm::ivec4 clip) {
+    const uint32_t base = static_cast<uint32_t>(vertices.size());
+    for (int i = 0; i < 4; ++i) vertices.push_back(Vertex2D{corners[i], uvs[i], color});
+    const uint32_t first = static_cast<uint32_t>(indices.size());
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
+    if (!commands.empty() && commands.back().texture == tex && commands.back().clip == clip &&
+        commands.back().firstIndex + commands.back().indexCount == first) {
+        commands.back().indexCount += 6;
+    } else {
+        commands.push_back(DrawCmd2D{tex, first, 6, clip});
+    }
+}
+
+namespace {
+const bool kLoaders = [] {
+    Assets::RegisterLoader<Texture>([](const AssetInfo& i) { return Texture::Load(i.path); });
+    Assets::RegisterLoader<Sprite>([](const AssetInfo& i) -> std::shared_ptr<Sprite> {
+        auto tex = Texture::Load(i.path);
+        if (!tex) return nullptr;
+        Vector2 pivot(0.5f, 0.5f);
+        if (i.extra.contains("pivot") && i.extra["pivot"].is_array() && i.extra["pivot"].size() == 2)
+            pivot = Vector2(i.extra["pivot"][0].get<float>(), i.extra["pivot"][1].get<float>());
+        const float ppu = i.extra.value("pixelsPerUnit", 100.0f);
+        std::shared_ptr<Sprite> s;
+        if (i.extra.contains("rect") && i.extra["rect"].is_array() && i.extra["rect"].size() == 4) {
+            auto& r = i.extra["rect"];
+            s = Sprite::Create(
+                tex, Vector4(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()),
+                pivot, ppu);
+        } else {
+            s = Sprite::Create(tex, pivot, ppu);
+        }
+        if (s) s->name = i.name;
+        return s;
+    });
+    return true;
+}();
+} // namespace
+
+} // namespace engine
