@@ -110,6 +110,10 @@ public:
     /// Adds a system made by hand (tests); it joins the ordered list.
     void AddSystem(std::unique_ptr<EngineSystem> s);
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
+    /// Removes every system of type T (to swap the null renderer for the window's, say).
+    template <class T> void RemoveSystem() {
+        std::erase_if(systems_, [](const std::unique_ptr<EngineSystem>& s) { return dynamic_cast<T*>(s.get()); });
+    }
 
     /// Scenes whose objects live and are searched: the active one, then the persistent one.
     std::vector<Scene*> liveScenes() { return {active_.get(), persistent_.get()}; }

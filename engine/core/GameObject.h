@@ -21,6 +21,8 @@ public:
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
+    /// Never moves: its solid colliders go into the navigation mesh and batched drawing.
+    bool isStatic = false;
 
     ~GameObject() override;
 

@@ -10,6 +10,7 @@ GameObject* Engine::CloneTree(const GameObject* src, Scene& scene, Transform* pa
     GameObject* dst = CreateObjectIn(scene, src->name, parent);
     dst->tag = src->tag;
     dst->layer = src->layer;
+    dst->isStatic = src->isStatic;
     dst->activeSelf_ = src->activeSelf_;
     dst->activeInHierarchy_ = dst->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy());
     Transform& t = dst->transform();
