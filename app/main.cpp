@@ -1,0 +1,153 @@
+// Starts the engine on the first scene of content/scenes/index.json (or --scene NAME).
+#include "engine/app/App.h"
+#include "engine/app/HeadlessLoop.h"
+#include "engine/app/Prefs.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/data/SceneFile.h"
+#if VORTELAK_HAS_WINDOW
+#include "engine/app/PlatformLoop.h"
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+struct Options {
+    std::string scene;
+    bool headless = false;
+    int frames = -1; // -1: run until quit
+    std::string screenshot;
+    bool autoplay = false;
+    unsigned seed = 0;
+    bool seedGiven = false;
+    int width = 1280, height = 720;
+    bool help = false;
+    std::string error;
+};
+
+const char* kHelp =
+    "Vortelak: a first-person horror chase through a school.\n"
+    "\n"
+    "Usage: vortelak [options]\n"
+    "  --scene NAME        start on scene NAME instead of the first one in content/scenes/index.json\n"
+    "  --headless          run without a window, GL or sound device\n"
+    "  --frames N          run N frames, then exit\n"
+    "  --screenshot PATH   with --frames N: write the last frame as a PNG to PATH\n"
+    "  --autoplay          let the bot play (when the scene has one)\n"
+    "  --seed N            seed of the game's random stream\n"
+    "  --size WxH          window size in pixels (default 1280x720)\n"
+    "  --help              show this text\n";
+
+bool ParseInt(const char* s, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(s, &end, 10);
+    if (!s[0] || *end || v < 0 || v > 100000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                o.error = a + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
+        else if (a == "--scene") {
+            if (const char* v = next("a scene name")) o.scene = v;
+        } else if (a == "--frames") {
+            const char* v = next("a number");
+            if (v && !ParseInt(v, o.frames)) o.error = "--frames needs a whole number";
+        } else if (a == "--seed") {
+            int s = 0;
+            const char* v = next("a number");
+            if (v && !ParseInt(v, s)) o.error = "--seed needs a whole number";
+            o.seed = static_cast<unsigned>(s);
+            o.seedGiven = true;
+        } else if (a == "--screenshot") {
+            if (const char* v = next("a file path")) o.screenshot = v;
+        } else if (a == "--size") {
+            const char* v = next("WIDTHxHEIGHT");
+            if (v && std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) o.error = "--size needs WIDTHxHEIGHT";
+        } else {
+            o.error = "unknown option " + a;
+        }
+        if (!o.error.empty()) break;
+    }
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt = Parse(argc, argv);
+    if (opt.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (!opt.error.empty()) {
+        std::fprintf(stderr, "vortelak: %s\n\n%s", opt.error.c_str(), kHelp);
+        return 2;
+    }
+    engine::App::InitFolders(argv[0]);
+    engine::Log::OpenFile(engine::Paths::userData + "/vortelak.log");
+    engine::Log::Info("Vortelak starting; data folder " + engine::Paths::userData);
+    engine::Prefs::Open(engine::Paths::userData + "/prefs.json");
+    engine::Assets::LoadManifest(engine::Paths::assets);
+
+    engine::EngineConfig config;
+    config.seed = opt.seedGiven ? opt.seed : static_cast<unsigned>(std::time(nullptr));
+    engine::Engine eng(config);
+    eng.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
+
+    std::string scene = opt.scene.empty() ? engine::JsonSceneLoader::FirstScene() : opt.scene;
+    if (scene.empty()) {
+        engine::Log::Error(
+            "No scene to start: list scenes in content/scenes/index.json or pass --scene NAME.");
+        return 1;
+    }
+
+    int rc = 0;
+    if (opt.headless) {
+        if (!opt.screenshot.empty())
+            engine::Log::Warning("--screenshot needs a window; ignored with --headless.");
+        if (!eng.LoadSceneNow(scene)) rc = 1;
+        engine::HeadlessRun run;
+        run.frames = opt.frames < 0 ? 600 : opt.frames;
+        if (rc == 0) engine::RunHeadless(eng, run);
+    } else {
+#if VORTELAK_HAS_WINDOW
+        engine::PlatformRun run;
+        run.scene = scene;
+        run.frames = opt.frames;
+        run.screenshot = opt.screenshot;
+        run.width = opt.width;
+        run.height = opt.height;
+        rc = engine::RunWindowed(eng, run);
+#else
+        engine::Log::Error("This build has no window support; run with --headless.");
+        rc = 1;
+#endif
+    }
+    engine::Prefs::Save();
+    engine::Log::Info("Vortelak stopped.");
+    engine::Log::CloseFile();
+    return rc;
+}

@@ -1,0 +1,91 @@
+#include "engine/app/App.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+
+#include <SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#ifndef VORTELAK_SOURCE_CONTENT
+#define VORTELAK_SOURCE_CONTENT "content"
+#endif
+
+namespace engine {
+
+void App::Quit() {
+    if (Engine* e = Engine::Get()) e->Quit();
+}
+
+std::string App::persistentDataPath() { return Paths::userData; }
+std::string App::dataPath() { return Paths::assets; }
+
+bool App::WriteAllText(const std::string& path, const std::string& text, std::string* error) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    const size_t n = std::fwrite(text.data(), 1, text.size(), f);
+    const bool ok = n == text.size() && std::fflush(f) == 0;
+    if (std::fclose(f) != 0 || !ok) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string App::PathCombine(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    if (a.back() == '/' || b.front() == '/') return a + b;
+    return a + "/" + b;
+}
+
+bool App::OpenURL(const std::string& url) {
+    const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+    bool clean = web;
+    for (unsigned char c : url)
+        if (c < 0x21 || c == 0x7f) clean = false;
+    if (!clean) {
+        Log::Warning("Refused to open \"" + url + "\": only plain http and https links are opened.");
+        return false;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Error(std::string("Could not open the link ") + url + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void App::InitFolders(const std::string& exePath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exeDir = fs::absolute(fs::path(exePath), ec).parent_path();
+    if (const char* d = std::getenv("VORTELAK_DATA_DIR"); d && *d) {
+        Paths::userData = d;
+    } else if (char* pref = SDL_GetPrefPath("Vortelak", "Vortelak")) {
+        Paths::userData = pref;
+        SDL_free(pref);
+    } else {
+        Paths::userData = (exeDir / "userdata").string();
+    }
+    while (Paths::userData.size() > 1 && Paths::userData.back() == '/') Paths::userData.pop_back();
+    fs::create_directories(Paths::userData, ec);
+    if (const char* a = std::getenv("VORTELAK_ASSETS"); a && *a)
+        Paths::assets = a;
+    else
+        Paths::assets = (exeDir / "assets").string();
+    if (const char* c = std::getenv("VORTELAK_CONTENT"); c && *c)
+        Paths::content = c;
+    else if (fs::is_directory(exeDir / "content", ec))
+        Paths::content = (exeDir / "content").string();
+    else
+        Paths::content = VORTELAK_SOURCE_CONTENT;
+}
+
+} // namespace engine

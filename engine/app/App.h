@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+namespace engine {
+
+/// Application services: quitting, folders, whole-file writes, links and frame pacing.
+class App {
+public:
+    /// Ends the run after this frame.
+    static void Quit();
+    /// The player's data folder (preferences, log, screenshots); no trailing slash.
+    static std::string persistentDataPath();
+    /// The folder of the built assets.
+    static std::string dataPath();
+    /// Writes `text` as the whole file, UTF-8 without a byte-order mark; false (and `error` set) on
+    /// failure, never throws.
+    static bool WriteAllText(const std::string& path, const std::string& text, std::string* error = nullptr);
+    /// Joins two path parts with one '/', without normalising either.
+    static std::string PathCombine(const std::string& a, const std::string& b);
+    /// Opens an http or https link in the system browser (through SDL, never a shell); anything else
+    /// is refused with a log line. False when refused or it failed.
+    static bool OpenURL(const std::string& url);
+    /// True only inside an authoring editor; this game has none.
+    static bool isEditor() { return false; }
+
+    /// Frames per second to aim for; 0 or less means no cap (vertical sync still applies).
+    static inline int targetFrameRate = 0;
+    /// 1 waits for vertical sync, 0 does not.
+    static inline int vSyncCount = 1;
+
+    /// Sets the folders from the environment (VORTELAK_DATA_DIR, VORTELAK_ASSETS, VORTELAK_CONTENT)
+    /// or the defaults next to the program; creates the data folder. `exePath` is argv[0].
+    static void InitFolders(const std::string& exePath);
+};
+
+} // namespace engine
