@@ -177,6 +177,16 @@ struct Drawer {
             return Status::Fail("every shape needs a \"t\" type, got " + s.dump().substr(0, 80));
         const std::string t = s["t"];
         opacity *= Num(s, "opacity", 1);
+        if (t != "group" && t != "part" && t != "repeat") {
+            static const char* kKeys[] = {"dx", "dy", "rot", "sx", "sy", "scale", "flip"};
+            bool moved = false;
+            for (const char* k : kKeys) moved = moved || s.contains(k);
+            if (moved) {
+                json plain = s;
+                for (const char* k : kKeys) plain.erase(k);
+                return One(plain, LocalTransform(s).Then(m), opacity / Num(s, "opacity", 1));
+            }
+        }
         if (t == "rect") {
             Path p = RectPath(Num(s, "x", 0), Num(s, "y", 0), Num(s, "w", 0), Num(s, "h", 0), Num(s, "r", 0));
             for (auto& v : p) v = m.Apply(v);
