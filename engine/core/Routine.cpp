@@ -130,6 +130,12 @@ bool RoutineScheduler::Ready(RoutineEntry& e, RoutinePhase phase) {
 }
 
 void RoutineScheduler::Tick(RoutinePhase phase) {
+    if (depth_ == 0) {
+        // Routines started between passes join this one; their wait's frame stamp keeps a routine
+        // that waits for the next frame from resuming in the frame it was started.
+        for (auto& e : added_) entries_.push_back(std::move(e));
+        added_.clear();
+    }
     ++depth_;
     // New routines started during the pass are kept in added_ and wait for the next pass.
     for (size_t i = 0; i < entries_.size(); ++i) {
