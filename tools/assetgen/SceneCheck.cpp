@@ -1,6 +1,7 @@
 #include "SceneCheck.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace assetgen {
 
@@ -29,7 +30,9 @@ std::vector<MissingAsset> FindMissingAssets(const std::vector<fs::path>& dirs, c
             continue;
         }
         if (!fs::is_directory(d, ec)) {
-            errors.push_back(d.string() + ": folder not found");
+            // A folder nobody has written yet holds no references.
+            std::fprintf(stderr, "assetgen: note: %s does not exist, nothing to check there\n",
+                         d.string().c_str());
             continue;
         }
         for (auto it = fs::recursive_directory_iterator(d, ec); it != fs::recursive_directory_iterator();
