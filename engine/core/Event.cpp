@@ -23,7 +23,22 @@ bool ReadPersistentCalls(std::vector<PersistentCall>& out, const json& j, ReadCo
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
-        const json& b = j[i];
+        json b = j[i];
+        // Short form: "Path/To/Object/Component.method", or {"call": that, "arg": value}.
+        const json* shortForm =
+            b.is_string() ? &j[i] : (b.is_object() && b.contains("call") ? &j[i]["call"] : nullptr);
+        if (shortForm && shortForm->is_string()) {
+            const std::string text = shortForm->get<std::string>();
+            const size_t slash = text.rfind('/');
+            const size_t dot = text.rfind('.');
+            if (slash != std::string::npos && dot != std::string::npos && dot > slash) {
+                json full = {{"target", {{"ref", text.substr(0, slash)}}},
+                             {"component", text.substr(slash + 1, dot - slash - 1)},
+                             {"method", text.substr(dot + 1)}};
+                if (b.is_object() && b.contains("arg")) full["arg"] = b["arg"];
+                b = full;
+            }
+        }
         if (!b.is_object() || !b.contains("method") || !b.contains("component")) {
             ctx.Error("event binding " + b.dump() + " at " + ctx.path +
                       " needs target, component and method");

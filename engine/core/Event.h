@@ -58,7 +58,8 @@ void CopyPersistentCalls(std::vector<PersistentCall>& d, const std::vector<Persi
                          const CopyContext& c);
 } // namespace detail
 
-/// [{"target": {"ref": "Path"}, "component": "Type", "method": "Name", "arg": value}, ...]
+/// [{"target": {"ref": "Path"}, "component": "Type", "method": "Name", "arg": value}, ...]; a binding may
+/// also be written "Path/To/Object/Component.method" or {"call": "Path/Component.method", "arg": value}.
 template <class... Args> struct FieldTraits<Event<Args...>> {
     static bool Read(Event<Args...>& v, const json& j, ReadContext& ctx) {
         return detail::ReadPersistentCalls(v.persistent, j, ctx);

@@ -88,7 +88,8 @@ json SceneDoc() {
                          "spots": [{"ref": "School/Hall/Spot"}, {"ref": "School/Room"}],
                          "onPoke": [{"target": {"ref": "Player"}, "component": "Holder", "method": "Poke"},
                                     {"target": {"ref": "Player"}, "component": "Holder", "method": "SetCount", "arg": 42}],
-                         "onSay": [{"target": {"ref": "Player"}, "component": "Holder", "method": "Say"}]}]},
+                         "onSay": [{"target": {"ref": "Player"}, "component": "Holder", "method": "Say"},
+                                   "Player/Holder.Poke", {"call": "Player/Holder.Say", "arg": "sabit"}]}]},
         {"name": "Player", "id": "pl", "tag": "Player", "components": [{"type": "Holder"}]},
         {"name": "School", "active": false, "children": [
           {"name": "Hall", "children": [{"name": "Spot", "position": [5, 0, 80]}]},
@@ -136,7 +137,7 @@ TEST(SceneDataTest, EventsCallBoundMethodsWithConstantOrEventArguments) {
     h->onPoke.AddListener([&] { ++codeCalls; });
     h->onPoke.Invoke();
     h->onSay.Invoke("merhaba");
-    EXPECT_EQ(p->heard, (std::vector<std::string>{"poke", "say:merhaba"}));
+    EXPECT_EQ(p->heard, (std::vector<std::string>{"poke", "say:merhaba", "poke", "say:sabit"}));
     EXPECT_EQ(p->count, 42);
     EXPECT_EQ(codeCalls, 1);
     Destroy(&p->gameObject());
