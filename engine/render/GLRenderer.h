@@ -1,0 +1,105 @@
+#pragma once
+// Forward OpenGL 3.3 renderer: ambient + one directional + the nearest point lights per draw, fog,
+// emission, sprites, particles, a sky, then the screen-space overlay.
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/StaticBatch.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class Window;
+class Texture;
+class Mesh;
+class Material;
+
+struct RenderStats {
+    int drawCalls = 0;
+    int staticGroupsDrawn = 0;
+    int dynamicDrawn = 0;
+    int spritesDrawn = 0;
+    int particlesDrawn = 0;
+    int camerasDrawn = 0;
+};
+
+class GLRenderer : public RenderSystem {
+public:
+    /// Needs the window's GL context current (it is after Window::Create).
+    explicit GLRenderer(Window& window);
+    ~GLRenderer() override;
+
+    void Render() override;
+    void SceneLoaded(Scene& scene) override;
+
+    /// Reads the frame just drawn (before Present) as RGBA rows, top row first.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    /// Writes the frame just drawn to a PNG; false (and a logged error) when it cannot.
+    bool SaveScreenshot(const std::string& path) const;
+    /// Counts of the last frame.
+    const RenderStats& stats() const { return stats_; }
+    const StaticBatch& staticBatch() const { return batch_; }
+    /// Merges the static geometry again at the next frame.
+    void RebuildStaticBatches() { batchDirty_ = true; }
+
+private:
+    struct TexEntry {
+        std::weak_ptr<Texture> owner;
+        uint32_t name = 0;
+    };
+    struct MeshEntry {
+        std::weak_ptr<Mesh> owner;
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+    };
+    struct PointLight {
+        Vector3 position;
+        float range;
+        Vector3 color;
+    };
+    struct Program {
+        uint32_t id = 0;
+        std::unordered_map<std::string, int> uniforms;
+        int U(const char* n);
+    };
+
+    uint32_t TextureName(const std::shared_ptr<Texture>& t);
+    bool BindMesh(const std::shared_ptr<Mesh>& m);
+    void SweepExpired();
+    void UpdateStaticBatch();
+    void DrawCamera(Camera& cam, int vw, int vh);
+    void DrawSky(const Camera& cam);
+    void SetMaterial(const Material& m, const Vector3& boundsMin, const Vector3& boundsMax);
+    void SelectLights(const Vector3& mn, const Vector3& mx);
+    void DrawOverlay(int vw, int vh);
+    void DrawStream(const std::vector<Vertex3D>& v, const std::vector<uint32_t>& i,
+                    const std::vector<std::pair<std::shared_ptr<Texture>, uint32_t>>& runs);
+
+    Window& window_;
+    Program sceneProg_, skyProg_, overlayProg_;
+    uint32_t skyVao_ = 0;
+    uint32_t streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
+    uint32_t overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
+    uint32_t whiteTex_ = 0;
+    uint32_t batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+    uint64_t batchUploaded_ = ~0ull;
+    std::unordered_map<const Texture*, TexEntry> textures_;
+    std::unordered_map<const Mesh*, MeshEntry> meshes_;
+    StaticBatch batch_;
+    bool batchDirty_ = true;
+    std::unordered_set<const Renderer*> demoted_;
+    std::vector<PointLight> frameLights_;
+    RenderStats stats_;
+    int frame_ = 0;
+    bool ok_ = false;
+};
+
+/// Swaps the engine's render system for a GL renderer drawing into `window`.
+void InstallGLRenderer(Engine& engine, Window& window);
+
+} // namespace engine

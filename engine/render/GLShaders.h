@@ -1,0 +1,146 @@
+#pragma once
+// GLSL sources of the GL renderer.
+
+namespace engine::glsl {
+
+inline constexpr int kMaxPointLights = 16;
+
+inline constexpr const char* kSceneVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kSceneFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+out vec4 oColor;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+uniform vec4 uUVTransform;
+uniform float uCutoff;
+uniform int uUnlit;
+uniform vec3 uAmbient;
+uniform vec3 uDirDir;
+uniform vec3 uDirColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[16];
+uniform vec3 uPointColor[16];
+uniform vec3 uEmission;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+uniform vec3 uCamPos;
+void main() {
+    vec4 base = uColor * vColor;
+    if (uHasTex != 0) base *= texture(uTex, vUV * uUVTransform.xy + uUVTransform.zw);
+    if (base.a < uCutoff) discard;
+    vec3 rgb = base.rgb;
+    if (uUnlit == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i].xyz - vWorld;
+            float d2 = dot(d, d);
+            float r2 = uPointPos[i].w * uPointPos[i].w;
+            if (d2 < r2) {
+                float x = d2 / r2;
+                float att = clamp((1.0 - x) * 5.0, 0.0, 1.0) / (1.0 + 25.0 * x);
+                float ndl = max(dot(n, d * inversesqrt(max(d2, 1e-6))), 0.0);
+                light += uPointColor[i] * (ndl * att);
+            }
+        }
+        rgb *= light;
+    }
+    rgb += uEmission;
+    if (uFogMode > 0) {
+        float dist = length(vWorld - uCamPos);
+        float f;
+        if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+        else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
+        else { float k = uFogParams.z * dist; f = exp(-k * k); }
+        rgb = mix(uFogColor, rgb, f);
+    }
+    oColor = vec4(rgb, base.a);
+}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform mat4 uInvViewProj;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec4 c = uColor;
+    if (uHasTex != 0) {
+        // Panorama: u turns with the yaw (atan2(x, z)), v runs from the top (up) to the bottom.
+        float u = atan(d.x, d.z) / 6.2831853 + 0.5;
+        float v = acos(clamp(d.y, -1.0, 1.0)) / 3.14159265;
+        c *= texture(uTex, vec2(u, v));
+    }
+    oColor = vec4(c.rgb, 1.0);
+}
+)";
+
+inline constexpr const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+out vec4 oColor;
+uniform sampler2D uTex;
+uniform int uHasTex;
+void main() {
+    vec4 c = vColor;
+    if (uHasTex != 0) c *= texture(uTex, vUV);
+    oColor = c;
+}
+)";
+
+} // namespace engine::glsl

@@ -1,0 +1,165 @@
+#include "engine/render/Window.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <epoxy/gl.h>
+
+namespace engine {
+
+std::unique_ptr<Window> Window::Create(const WindowConfig& c, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("Cannot open a window (no display?): ") + SDL_GetError() +
+                ". Run with --headless, or under xvfb-run.";
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (c.hidden) flags |= SDL_WINDOW_HIDDEN;
+    std::unique_ptr<Window> w(new Window());
+    w->window_ = SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  c.width > 0 ? c.width : 1280, c.height > 0 ? c.height : 720, flags);
+    if (!w->window_) {
+        error = std::string("Cannot create the window: ") + SDL_GetError() +
+                ". Check the display, or run with --headless.";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("This computer offers no OpenGL 3.3 core context: ") + SDL_GetError() +
+                ". Update the graphics driver (Mesa's llvmpipe works), or run with --headless.";
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    if (epoxy_gl_version() < 33) {
+        error = "The OpenGL context is older than 3.3 (" + std::to_string(epoxy_gl_version()) +
+                "); update the graphics driver, or run with --headless.";
+        return nullptr; // the destructor frees window and context
+    }
+    w->SetVSync(c.vsync);
+    w->RefreshSize();
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+              (renderer ? renderer : "?"));
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::RefreshSize() {
+    SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+    const Uint32 f = SDL_GetWindowFlags(window_);
+    minimized_ = (f & SDL_WINDOW_MINIMIZED) != 0 || drawW_ <= 0 || drawH_ <= 0;
+    // A minimised window keeps its last size for the game's sums.
+    if (!minimized_) Screen::SetSize(drawW_, drawH_);
+}
+
+void Window::SetVSync(bool on) {
+    vsync_ = on;
+    if (!on) {
+        SDL_GL_SetSwapInterval(0);
+        return;
+    }
+    // Adaptive sync first, plain vsync when the driver has no adaptive mode.
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+}
+
+void Window::SetMode(WindowMode m) {
+    Uint32 flag = 0;
+    if (m == WindowMode::Borderless) flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (m == WindowMode::Fullscreen) flag = SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window_, flag) != 0) {
+        Log::Warning(std::string("Cannot switch the window mode: ") + SDL_GetError());
+        return;
+    }
+    mode_ = m;
+    RefreshSize();
+}
+
+std::string Window::TimestampedScreenshotPath() const {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const int ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "screenshot-%04d%02d%02d-%02d%02d%02d-%03d.png", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+    return (screenshotFolder.empty() ? std::string(".") : screenshotFolder) + "/" + buf;
+}
+
+void Window::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        closeRequested_ = true;
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.windowID != SDL_GetWindowID(window_)) return;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            closeRequested_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            RefreshSize();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        const SDL_Keycode k = e.key.keysym.sym;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
+            SetMode(mode_ == WindowMode::Windowed ? WindowMode::Borderless : WindowMode::Windowed);
+        } else if (k == SDLK_F12) {
+            RequestScreenshot(TimestampedScreenshotPath());
+        }
+    }
+}
+
+void Window::Present() {
+    if (minimized_) {
+        // Nothing was drawn; swapping a hidden surface may block or waste time.
+        SDL_Delay(16);
+        return;
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+} // namespace engine

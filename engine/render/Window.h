@@ -1,0 +1,79 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context.
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace engine {
+
+struct WindowConfig {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Vortelak";
+    bool vsync = true;
+    bool hidden = false;
+};
+
+enum class WindowMode { Windowed, Borderless, Fullscreen };
+
+class Window {
+public:
+    /// Opens the window and its GL context; null with `error` filled when there is no display or no
+    /// OpenGL 3.3. Do not call twice at once: one window per process.
+    static std::unique_ptr<Window> Create(const WindowConfig& c, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Handles one SDL event: resize (updates Screen), focus, minimise, Alt+Enter / F11 (mode),
+    /// F12 (screenshot), close. Events of other windows are ignored.
+    void HandleEvent(const SDL_Event& e);
+    bool closeRequested() const { return closeRequested_; }
+    /// Asks for the window to close, as the close button does.
+    void RequestClose() { closeRequested_ = true; }
+    bool focused() const { return focused_; }
+    /// True while minimised or with an empty drawable: drawing is skipped.
+    bool minimized() const { return minimized_; }
+
+    /// Writes this frame's picture to `path` (PNG) once the renderer has drawn it.
+    void RequestScreenshot(const std::string& path) { screenshotPath_ = path; }
+    /// The pending screenshot path ("" for none); the renderer takes it after drawing.
+    std::string TakeScreenshotRequest() { return std::exchange(screenshotPath_, std::string()); }
+    /// Where F12 saves (the loop sets it to Paths::userData).
+    std::string screenshotFolder = ".";
+
+    /// Shows the drawn frame. When minimised it only waits a little so the loop does not spin.
+    void Present();
+    void SetVSync(bool on);
+    bool vsync() const { return vsync_; }
+    /// Switches between windowed, borderless (desktop-sized) and exclusive fullscreen.
+    void SetMode(WindowMode m);
+    WindowMode mode() const { return mode_; }
+
+    /// Drawable size in pixels (may differ from the window size on HiDPI screens).
+    int drawableWidth() const { return drawW_; }
+    int drawableHeight() const { return drawH_; }
+    /// Reads the drawable size again and hands it to Screen.
+    void RefreshSize();
+
+    SDL_Window* sdl() const { return window_; }
+    SDL_GLContext context() const { return context_; }
+
+private:
+    Window() = default;
+    std::string TimestampedScreenshotPath() const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool closeRequested_ = false;
+    bool focused_ = true;
+    bool minimized_ = false;
+    bool vsync_ = true;
+    WindowMode mode_ = WindowMode::Windowed;
+    int drawW_ = 0, drawH_ = 0;
+    std::string screenshotPath_;
+};
+
+} // namespace engine

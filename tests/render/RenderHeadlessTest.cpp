@@ -1,0 +1,345 @@
+// Drawing components without a window: visibility, camera rays, materials, settings, batching.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/StaticBatch.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class RenderHeadless : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        Log::SetCapture(&log);
+        Screen::SetSize(1280, 720);
+        RenderSettings::Reset();
+        Material::ClearLibrary();
+    }
+    void TearDown() override { Log::SetCapture(nullptr); }
+
+    Camera* MakeCamera(Vector3 pos, Vector3 euler = {0, 0, 0}, const char* tag = "MainCamera") {
+        GameObject* go = engine.CreateObject("Cam");
+        go->tag = tag;
+        go->transform().SetPosition(pos);
+        go->transform().SetEulerAngles(euler);
+        return go->AddComponent<Camera>();
+    }
+    MeshRenderer* MakeBox(Vector3 pos, Vector3 size = {1, 1, 1}, bool isStatic = false) {
+        GameObject* go = engine.CreateObject("Box");
+        go->isStatic = isStatic;
+        go->transform().SetPosition(pos);
+        auto* mr = go->AddComponent<MeshRenderer>();
+        mr->size = size;
+        mr->SetSharedMaterial(Material::Colored(Color(1)));
+        return mr;
+    }
+    bool ErrorLogged(const std::string& part) const {
+        for (auto& l : log)
+            if (l.level == LogLevel::Error && l.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::vector<LogLine> log;
+    Engine engine;
+};
+
+TEST_F(RenderHeadless, NullRendererIsRegisteredForEveryEngine) {
+    ASSERT_NE(engine.GetSystem<RenderSystem>(), nullptr);
+    EXPECT_NE(engine.GetSystem<NullRenderer>(), nullptr);
+}
+
+TEST_F(RenderHeadless, VisibilityFollowsFrustumLayerMaskFarPlaneAndEnabled) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    MeshRenderer* ahead = MakeBox({0, 0, 10});
+    MeshRenderer* behind = MakeBox({0, 0, -10});
+    MeshRenderer* aside = MakeBox({100, 0, 10});
+    MeshRenderer* masked = MakeBox({0, 0, 10});
+    masked->gameObject().layer = 9;
+    cam->cullingMask = ~(1 << 9);
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(ahead->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    EXPECT_FALSE(aside->isVisible());
+    EXPECT_FALSE(masked->isVisible());
+
+    // Turned round, the camera sees the other box.
+    cam->transform().SetEulerAngles({0, 180, 0});
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(ahead->isVisible());
+    EXPECT_TRUE(behind->isVisible());
+
+    // Far plane closed to 0 (the catch): nothing is seen.
+    cam->transform().SetEulerAngles({0, 0, 0});
+    cam->farClipPlane = 0;
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(ahead->isVisible());
+    cam->farClipPlane = 5; // box at 10 (depth 9.5..10.5) is beyond
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(ahead->isVisible());
+    cam->farClipPlane = 1000;
+    ahead->SetEnabled(false);
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(ahead->isVisible());
+    ahead->SetEnabled(true);
+    cam->SetEnabled(false);
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(ahead->isVisible()) << "no camera drew this frame";
+}
+
+TEST_F(RenderHeadless, VisibilityUsesScreenAspect) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->fieldOfView = 60;
+    // At depth 10 the half height is 5.77; the half width is 10.3 at 16:9 but 5.77 at 1:1.
+    MeshRenderer* side = MakeBox({8.5f, 0, 10}, {0.2f, 0.2f, 0.2f});
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(side->isVisible());
+    Screen::SetSize(720, 720);
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(side->isVisible());
+    Screen::SetSize(1280, 720);
+}
+
+TEST_F(RenderHeadless, SpriteVisibilityUsesItsRectangle) {
+    MakeCamera({0, 0, 0});
+    GameObject* go = engine.CreateObject("Sprite");
+    go->transform().SetPosition({0, 0, 10});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    engine.Step(1.0 / 60);
+    EXPECT_FALSE(sr->isVisible()) << "no sprite, nothing to see";
+    sr->sprite = Sprite::Create(Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255)), {0.5f, 0.0f}, 1.0f);
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(sr->isVisible());
+    Vector3 mn, mx;
+    ASSERT_TRUE(sr->LocalBounds(mn, mx));
+    EXPECT_FLOAT_EQ(mn.x, -1);
+    EXPECT_FLOAT_EQ(mx.x, 1);
+    EXPECT_FLOAT_EQ(mn.y, 0);
+    EXPECT_FLOAT_EQ(mx.y, 2);
+}
+
+TEST_F(RenderHeadless, MainCameraIsFirstEnabledTaggedOne) {
+    EXPECT_EQ(Camera::main(), nullptr);
+    MakeCamera({0, 0, 0}, {}, "Untagged");
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera* a = MakeCamera({0, 0, 0});
+    Camera* b = MakeCamera({0, 0, 0});
+    EXPECT_EQ(Camera::main(), a);
+    a->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), b);
+    b->gameObject().SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(RenderHeadless, ScreenPointToRayAndBack) {
+    struct Case {
+        Vector3 pos, euler;
+        Vector2 pixel;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, {640, 360}},
+        {{5, 2, -3}, {0, 90, 0}, {640, 360}},
+        {{1, 6, 1}, {30, 45, 0}, {100, 600}},
+        {{0, 0, 0}, {-20, 200, 0}, {1279, 0}},
+    };
+    for (const Case& c : cases) {
+        Camera* cam = MakeCamera(c.pos, c.euler);
+        const Ray r = cam->ScreenPointToRay(c.pixel);
+        const Vector3 p = r.GetPoint(25);
+        const Vector3 s = cam->WorldToScreenPoint(p);
+        EXPECT_NEAR(s.x, c.pixel.x, 0.05f);
+        EXPECT_NEAR(s.y, c.pixel.y, 0.05f);
+        EXPECT_GT(s.z, 0);
+        engine.DestroyImmediate(&cam->gameObject());
+    }
+}
+
+TEST_F(RenderHeadless, CentreRayIsForwardAndLeftHanded) {
+    Camera* cam = MakeCamera({0, 1, 0}, {0, 90, 0}); // yaw +90 looks along +X
+    const Ray r = cam->ScreenPointToRay(Vector2(640, 360));
+    EXPECT_NEAR(r.direction.x, 1, 1e-4);
+    EXPECT_NEAR(r.origin.x, 0.3f, 1e-3) << "the ray starts on the near plane";
+    // A point to the camera's right shows on the right half of the screen.
+    const Vector3 s = cam->WorldToScreenPoint(Vector3(10, 1, -2)); // right of +X is -Z
+    EXPECT_GT(s.x, 640);
+    EXPECT_NEAR(s.y, 360, 1e-2);
+    // Looking down (positive pitch) puts the centre ray below the horizon.
+    cam->transform().SetEulerAngles({30, 0, 0});
+    EXPECT_LT(cam->ScreenPointToRay(Vector2(640, 360)).direction.y, -0.4f);
+    // A closed far plane does not bend the aiming ray.
+    cam->farClipPlane = 0;
+    EXPECT_NEAR(cam->ScreenPointToRay(Vector2(640, 360)).direction.y, -0.5f, 1e-3);
+}
+
+TEST_F(RenderHeadless, MaterialJsonInlineNamedAndDamaged) {
+    const std::string dir = ::testing::TempDir() + "/vortelak_mat";
+    std::filesystem::create_directories(dir + "/materials");
+    std::ofstream(dir + "/materials/mat_Wall.json") << R"({"color": [0.5, 0.25, 1], "tiling": [2, 3]})";
+    std::ofstream(dir + "/materials/mat_Broken.json") << "{ not json";
+    const std::string saved = Paths::content;
+    Paths::content = dir;
+
+    auto wall = Material::Find("mat_Wall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->color, Color(0.5f, 0.25f, 1, 1));
+    EXPECT_EQ(wall->tiling, Vector2(2, 3));
+    EXPECT_EQ(Material::Find("mat_Wall"), wall) << "named materials are shared";
+    auto broken = Material::Find("mat_Broken");
+    ASSERT_NE(broken, nullptr) << "a damaged file still gives a usable material";
+    EXPECT_TRUE(ErrorLogged("mat_Broken.json is damaged"));
+    EXPECT_EQ(Material::Find("mat_Missing"), nullptr);
+    EXPECT_TRUE(ErrorLogged("mat_Missing"));
+
+    std::string err;
+    auto glow = Material::FromJson(
+        nlohmann::json::parse(R"({"emission": [2, 0, 0, 2], "unlit": true, "bogus": 1})"), err);
+    EXPECT_TRUE(glow->emission);
+    EXPECT_EQ(glow->emissionRgb(), Vector3(2, 0, 0));
+    EXPECT_TRUE(glow->unlit);
+    EXPECT_NE(err.find("bogus"), std::string::npos);
+
+    // Scene data: a name, an inline object, a missing name (magenta stand-in, an error).
+    GameObject* go = engine.CreateObject("Door");
+    auto* mr = go->AddComponent<MeshRenderer>();
+    ReadContext ctx;
+    ASSERT_TRUE(ReadFields(*mr,
+                           nlohmann::json::parse(R"({"materials": ["mat_Wall", {"color": [0, 1, 0]}, "nope"],
+                                                         "mesh": "quad", "size": [2, 3, 0]})"),
+                           ctx));
+    ASSERT_EQ(mr->sharedMaterials.size(), 3u);
+    EXPECT_EQ(mr->sharedMaterials[0], wall);
+    EXPECT_EQ(mr->sharedMaterials[1]->color, Color(0, 1, 0, 1));
+    EXPECT_EQ(mr->sharedMaterials[2]->color, Color(1, 0, 1, 1));
+    EXPECT_EQ(ctx.errors, 1);
+    Vector3 mn, mx;
+    ASSERT_TRUE(mr->LocalBounds(mn, mx));
+    EXPECT_FLOAT_EQ(mx.x - mn.x, 2);
+    EXPECT_FLOAT_EQ(mx.y - mn.y, 3);
+    Paths::content = saved;
+}
+
+TEST_F(RenderHeadless, OwnMaterialCopyLeavesSharedOneAlone) {
+    auto shared = Material::Colored(Color(1));
+    MeshRenderer* a = MakeBox({0, 0, 0});
+    MeshRenderer* b = MakeBox({0, 0, 0});
+    a->SetSharedMaterial(shared);
+    b->SetSharedMaterial(shared);
+    Material* own = a->material();
+    own->EnableEmission(Color(2, 0, 0, 2));
+    EXPECT_EQ(a->material(), own) << "made once";
+    EXPECT_FALSE(shared->emission);
+    EXPECT_EQ(b->sharedMaterial(), shared);
+    // Instantiate keeps the copy's materials.
+    GameObject* copy = Instantiate(&a->gameObject());
+    EXPECT_TRUE(copy->GetComponent<MeshRenderer>()->sharedMaterial()->emission);
+}
+
+TEST_F(RenderHeadless, SceneRenderSettingsAreReadAndReset) {
+    RenderSettings::fog = true;
+    Scene scene("T");
+    scene.settings["render"] = nlohmann::json::parse(
+        R"({"ambientLight": [0.8, 0.2, 0.2], "fogMode": "Linear", "fogStartDistance": 5, "fogEndDistance": 50,
+            "fogColor": [0, 0, 0, 1], "skybox": {"color": [0, 0, 0]}, "fogDensity": "thick"})");
+    engine.GetSystem<RenderSystem>()->SceneLoaded(scene);
+    EXPECT_FALSE(RenderSettings::fog) << "each scene starts from the defaults";
+    EXPECT_EQ(RenderSettings::ambientLight, Color(0.8f, 0.2f, 0.2f, 1));
+    EXPECT_EQ(RenderSettings::fogMode, FogMode::Linear);
+    EXPECT_FLOAT_EQ(RenderSettings::fogEndDistance, 50);
+    ASSERT_NE(RenderSettings::skybox, nullptr);
+    EXPECT_EQ(RenderSettings::skybox->color, Color(0, 0, 0, 1));
+    EXPECT_FLOAT_EQ(RenderSettings::fogDensity, 0.01f);
+    EXPECT_TRUE(ErrorLogged("fogDensity"));
+}
+
+TEST_F(RenderHeadless, StaticBoxesMergeIntoFewGroups) {
+    auto wallMat = Material::Colored(Color(0.8f));
+    auto floorMat = Material::Colored(Color(0.4f));
+    // 150 wall boxes over a 300 x 300 school, floor and ceiling.
+    for (int i = 0; i < 150; ++i) {
+        MeshRenderer* w = MakeBox({(i % 15) * 20.0f, 5, (i / 15) * 30.0f}, {10, 10, 1}, true);
+        w->SetSharedMaterial(wallMat);
+    }
+    MakeBox({150, 0, 150}, {300, 0.1f, 300}, true)->SetSharedMaterial(floorMat);
+    MakeBox({150, 10, 150}, {300, 0.1f, 300}, true)->SetSharedMaterial(floorMat);
+    MeshRenderer* moving = MakeBox({0, 0, 0});
+    StaticBatch batch;
+    batch.cellSize = 80;
+    batch.Build();
+    EXPECT_EQ(batch.memberCount(), 152u);
+    EXPECT_FALSE(batch.Contains(moving));
+    EXPECT_LE(batch.groups().size(), 20u);
+    EXPECT_EQ(batch.indices().size(), 152u * 36u);
+    std::vector<const Renderer*> changed;
+    EXPECT_FALSE(batch.CheckChanged(changed));
+    // A door swapping its material, or a wall switched off, is noticed.
+    auto* door = static_cast<MeshRenderer*>(const_cast<Renderer*>(Renderer::allRenderers()[3]));
+    door->SetSharedMaterial(floorMat);
+    ASSERT_TRUE(batch.CheckChanged(changed));
+    EXPECT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0], door);
+}
+
+TEST_F(RenderHeadless, ParticlesEmitForTheirDurationThenFade) {
+    GameObject* go = engine.CreateObject("Chalk");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->duration = 1;
+    ps->emissionRate = 30;
+    ps->startLifetime = 0.5f;
+    ps->Play(); // restart with the fields as set
+    EXPECT_TRUE(ps->isEmitting());
+    for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60);
+    EXPECT_TRUE(ps->isEmitting());
+    EXPECT_GT(ps->particleCount(), 5);
+    for (int i = 0; i < 35; ++i) engine.Step(1.0 / 60);
+    EXPECT_FALSE(ps->isEmitting());
+    for (int i = 0; i < 40; ++i) engine.Step(1.0 / 60);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST_F(RenderHeadless, OverlayIsKeptAsLastFrameThenCleared) {
+    RenderSystem* rs = engine.GetSystem<RenderSystem>();
+    rs->overlay().AddQuad(nullptr, {0, 0}, {10, 10}, {0, 0}, {1, 1}, Color(1));
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(rs->overlay().commands.empty());
+    EXPECT_EQ(rs->lastOverlay().commands.size(), 1u);
+    engine.Step(1.0 / 60);
+    EXPECT_TRUE(rs->lastOverlay().commands.empty());
+}
+
+TEST_F(RenderHeadless, BoxAndQuadGeometry) {
+    auto box = Mesh::Box({2, 4, 6}, {1, 1}, {1, 0, 0});
+    EXPECT_EQ(box->vertices.size(), 24u);
+    EXPECT_EQ(box->boundsMin(), Vector3(0, -2, -3));
+    EXPECT_EQ(box->boundsMax(), Vector3(2, 2, 3));
+    // Every face is counter-clockwise seen from outside: in the left-handed frame the cross product
+    // of its edges points inwards.
+    for (size_t i = 0; i < box->indices.size(); i += 3) {
+        const Vertex3D& a = box->vertices[box->indices[i]];
+        const Vector3 b = box->vertices[box->indices[i + 1]].position,
+                      c = box->vertices[box->indices[i + 2]].position;
+        EXPECT_LT(glm::dot(glm::cross(b - a.position, c - a.position), a.normal), 0);
+    }
+    auto q = Mesh::Quad({2, 2});
+    EXPECT_EQ(q->indices.size(), 6u);
+    EXPECT_EQ(q->vertices[0].normal, Vector3(0, 0, -1));
+    auto bad = Mesh::FromTriangles(q->vertices, {0, 1, 2, 0, 2, 99, 1});
+    EXPECT_EQ(bad->indices.size(), 3u);
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+// Real drawing in a window: pixels where each part of a small scene must show.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Window.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        RenderSettings::Reset();
+        std::string error;
+        WindowConfig cfg;
+        cfg.width = 640;
+        cfg.height = 360;
+        cfg.vsync = false;
+        window = Window::Create(cfg, error);
+        if (!window) {
+            if (std::getenv("VORTELAK_XVFB")) FAIL() << "Xvfb runs but no GL window opens: " << error;
+            GTEST_SKIP() << "No display or OpenGL here (" << error
+                         << "); run through tests/render/run_with_display.sh, which starts Xvfb.";
+        }
+        engine = std::make_unique<Engine>();
+        InstallGLRenderer(*engine, *window);
+        gl = engine->GetSystem<GLRenderer>();
+    }
+    void TearDown() override {
+        engine.reset(); // before the window: the renderer needs the context
+        window.reset();
+    }
+
+    Camera* MakeCamera() {
+        GameObject* go = engine->CreateObject("Main Camera");
+        go->tag = "MainCamera";
+        go->transform().SetPosition({0, 2, -10});
+        auto* cam = go->AddComponent<Camera>();
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = Color(0.1f, 0.1f, 0.3f, 1);
+        return cam;
+    }
+    MeshRenderer* MakeBox(const char* name, Vector3 pos, Vector3 size, Color c, bool isStatic = false) {
+        GameObject* go = engine->CreateObject(name);
+        go->isStatic = isStatic;
+        go->transform().SetPosition(pos);
+        auto* mr = go->AddComponent<MeshRenderer>();
+        mr->size = size;
+        mr->SetSharedMaterial(Material::Colored(c));
+        return mr;
+    }
+    void Frame() {
+        engine->Step(1.0 / 60);
+        ASSERT_TRUE(gl->ReadPixels(pixels, w, h));
+    }
+    // Pixel at (x, y) with the origin bottom-left, like Screen and the overlay.
+    Rgb At(float x, float y) const {
+        const int xi = std::clamp(static_cast<int>(x), 0, w - 1),
+                  yi = std::clamp(static_cast<int>(y), 0, h - 1);
+        const uint8_t* p = &pixels[(static_cast<size_t>(h - 1 - yi) * w + xi) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Rgb AtWorld(const Camera& cam, Vector3 p) const {
+        const Vector3 s = cam.WorldToScreenPoint(p);
+        return At(s.x, s.y);
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Engine> engine;
+    GLRenderer* gl = nullptr;
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+};
+
+#define EXPECT_RGB_NEAR(c, R, G, B, tol)                                                                     \
+    do {                                                                                                     \
+        const Rgb c_ = (c);                                                                                  \
+        EXPECT_NEAR(c_.r, R, tol) << "r (g " << c_.g << ", b " << c_.b << ")";                               \
+        EXPECT_NEAR(c_.g, G, tol) << "g (r " << c_.r << ", b " << c_.b << ")";                               \
+        EXPECT_NEAR(c_.b, B, tol) << "b (r " << c_.r << ", g " << c_.g << ")";                               \
+    } while (0)
+
+TEST_F(RenderWindow, ScreenFollowsTheDrawable) {
+    EXPECT_EQ(Screen::width(), window->drawableWidth());
+    EXPECT_EQ(Screen::height(), window->drawableHeight());
+    EXPECT_GT(Screen::width(), 0);
+}
+
+TEST_F(RenderWindow, LitBoxFogPointLightSpriteEmissionAndOverlay) {
+    Camera* cam = MakeCamera();
+    RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+    // The sun shines along +Z and down onto the faces turned to the camera.
+    GameObject* sun = engine->CreateObject("Sun");
+    sun->transform().SetEulerAngles({30, 0, 0});
+    auto* sunLight = sun->AddComponent<Light>();
+    sunLight->type = LightType::Directional;
+    sunLight->intensity = 0.6f;
+
+    MeshRenderer* lit = MakeBox("Lit", {-3, 2, 0}, {2, 2, 2}, Color(1), true);
+    MeshRenderer* wall = MakeBox("Wall", {3, 2, 6}, {6, 6, 0.5f}, Color(1), true);
+    // A red point light close to the wall's right part.
+    GameObject* lamp = engine->CreateObject("Lamp");
+    lamp->transform().SetPosition({4.5f, 2, 5});
+    auto* red = lamp->AddComponent<Light>();
+    red->color = Color(1, 0, 0, 1);
+    red->intensity = 3;
+    red->range = 3;
+    // The teacher's glow: red whatever the light.
+    MeshRenderer* glow = MakeBox("Glow", {0, 4.2f, 0}, {1, 1, 1}, Color(0.1f, 0.1f, 0.1f, 1));
+    glow->material()->EnableEmission(Color(2, 0, 0, 2));
+    // Far away in the fog.
+    MeshRenderer* far = MakeBox("Far", {-8, 4, 150}, {40, 20, 1}, Color(1));
+    RenderSettings::fog = true;
+    RenderSettings::fogMode = FogMode::Linear;
+    RenderSettings::fogColor = Color(0, 1, 0, 1);
+    RenderSettings::fogStartDistance = 30;
+    RenderSettings::fogEndDistance = 100;
+    // A yellow sprite with a see-through margin.
+    std::vector<uint8_t> px(8 * 8 * 4, 0);
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x) {
+            uint8_t* p = &px[(y * 8 + x) * 4];
+            p[0] = 255, p[1] = 255, p[2] = 0, p[3] = 255;
+        }
+    GameObject* sg = engine->CreateObject("Sprite");
+    sg->transform().SetPosition({0, 1, -2});
+    auto* sprite = sg->AddComponent<SpriteRenderer>();
+    sprite->sprite = Sprite::Create(Texture::FromPixels(8, 8, std::move(px)), {0.5f, 0.5f}, 4.0f);
+    // On a layer this camera leaves out.
+    MeshRenderer* hidden = MakeBox("Hidden", {-1.2f, 1, -6}, {0.5f, 0.5f, 0.5f}, Color(1, 0, 1, 1));
+    hidden->gameObject().layer = 9;
+    cam->cullingMask = ~(1 << 9);
+
+    engine->Step(1.0 / 60); // the UI fills the overlay during the frame; here it is filled by hand
+    gl->overlay().AddQuad(nullptr, {10, 10}, {60, 60}, {0, 0}, {1, 1}, Color(1, 0, 1, 1));
+    gl->overlay().AddQuad(nullptr, {100, 10}, {160, 60}, {0, 0}, {1, 1}, Color(0, 1, 1, 1),
+                          {100, 10, 20, 20});
+    Frame();
+
+    // Lit box: ambient + sun on its front face (0.2 + 0.6 × cos 30° = 0.72).
+    EXPECT_RGB_NEAR(AtWorld(*cam, {-3, 2, -1}), 184, 184, 184, 12);
+    // Wall: red near the lamp, only ambient + sun elsewhere.
+    const Rgb nearLamp = AtWorld(*cam, {4.5f, 2, 5.75f});
+    const Rgb plain = AtWorld(*cam, {0.5f, 4.5f, 5.75f});
+    EXPECT_GT(nearLamp.r, plain.r + 40);
+    EXPECT_NEAR(nearLamp.g, plain.g, 8);
+    EXPECT_NEAR(plain.r, plain.g, 4);
+    // Glow: emission makes it bright red.
+    const Rgb g = AtWorld(*cam, {0, 4.2f, -0.5f});
+    EXPECT_GT(g.r, 240);
+    EXPECT_LT(g.g, 40);
+    // Far box: all fog colour.
+    EXPECT_RGB_NEAR(AtWorld(*cam, {-8, 4, 149.5f}), 0, 255, 0, 3);
+    // Sprite: yellow in the middle, its clear margin shows the background.
+    EXPECT_RGB_NEAR(AtWorld(*cam, {0, 1, -2}), 255, 255, 0, 3);
+    EXPECT_RGB_NEAR(AtWorld(*cam, {-0.8f, 0.2f, -2}), 26, 26, 77, 3);
+    EXPECT_TRUE(sprite->isVisible());
+    // Culled layer: background where it would be.
+    EXPECT_RGB_NEAR(AtWorld(*cam, {-1.2f, 1, -6.25f}), 26, 26, 77, 3);
+    EXPECT_FALSE(hidden->isVisible());
+    // Overlay quad on top, bottom-left origin; the clipped one shows only inside its clip.
+    EXPECT_RGB_NEAR(At(35, 35), 255, 0, 255, 2);
+    EXPECT_RGB_NEAR(At(110, 20), 0, 255, 255, 2);
+    EXPECT_RGB_NEAR(At(140, 50), 26, 26, 77, 3);
+    // Static boxes were merged; the whole scene took few calls.
+    EXPECT_EQ(gl->staticBatch().memberCount(), 2u);
+    EXPECT_LE(gl->stats().drawCalls, 10);
+    (void)lit, (void)wall, (void)far;
+    // Set VORTELAK_TEST_SHOTS to a folder to look at the picture.
+    if (const char* dir = std::getenv("VORTELAK_TEST_SHOTS"))
+        gl->SaveScreenshot(std::string(dir) + "/scene.png");
+}
+
+TEST_F(RenderWindow, SkyFarPlaneAndMaterialSwitch) {
+    Camera* cam = MakeCamera();
+    cam->clearFlags = CameraClearFlags::Skybox;
+    RenderSettings::skybox = Material::Colored(Color(0.5f, 0.25f, 0, 1));
+    MeshRenderer* door = MakeBox("Door", {0, 2, 0}, {2, 2, 0.2f}, Color(1), true);
+    auto closed = Material::Colored(Color(0, 0, 1, 1));
+    closed->unlit = true;
+    auto open = Material::Colored(Color(0, 1, 0, 1));
+    open->unlit = true;
+    door->SetSharedMaterial(closed);
+    Frame();
+    EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, -0.1f}), 0, 0, 255, 2);
+    EXPECT_RGB_NEAR(At(5, h - 5), 128, 64, 0, 2);
+    door->SetSharedMaterial(open); // a static renderer that changes leaves the batch and still shows
+    Frame();
+    EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, -0.1f}), 0, 255, 0, 2);
+    // The black sky after a catch, the far plane closed: only the sky shows.
+    RenderSettings::skybox = Material::Colored(Color(0, 0, 0, 1));
+    cam->farClipPlane = 0;
+    Frame();
+    EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, -0.1f}), 0, 0, 0, 2);
+    EXPECT_FALSE(door->isVisible());
+}
+
+TEST_F(RenderWindow, ParticlesShow) {
+    Camera* cam = MakeCamera();
+    GameObject* go = engine->CreateObject("Chalk");
+    go->transform().SetPosition({0, 2, 0});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->startSpeed = 0;
+    ps->radius = 0;
+    ps->startSize = 3;
+    ps->burst = 5;
+    ps->Play();
+    Frame();
+    const Rgb c = AtWorld(*cam, {0, 2, 0});
+    EXPECT_GT(c.r, 200);
+    EXPECT_GT(gl->stats().particlesDrawn, 0);
+}
+
+TEST_F(RenderWindow, ScreenshotFileIsWritten) {
+    MakeCamera();
+    const std::string path = ::testing::TempDir() + "/vortelak_shot/frame.png";
+    std::filesystem::remove(path);
+    window->RequestScreenshot(path);
+    engine->Step(1.0 / 60);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    int iw = 0, ih = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &iw, &ih, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(iw, window->drawableWidth());
+    EXPECT_EQ(ih, window->drawableHeight());
+    EXPECT_NEAR(data[0], 26, 3); // top-left pixel: the background colour
+    EXPECT_NEAR(data[2], 77, 3);
+    stbi_image_free(data);
+    // F12 writes a timestamped file into the screenshot folder.
+    window->screenshotFolder = ::testing::TempDir() + "/vortelak_f12";
+    std::filesystem::remove_all(window->screenshotFolder);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_F12;
+    window->HandleEvent(e);
+    engine->Step(1.0 / 60);
+    int files = 0;
+    for (auto& f : std::filesystem::directory_iterator(window->screenshotFolder))
+        files += f.path().extension() == ".png" && f.path().filename().string().rfind("screenshot-", 0) == 0;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(RenderWindow, ResizeUpdatesScreenAndKeepsDrawing) {
+    Camera* cam = MakeCamera();
+    SDL_SetWindowSize(window->sdl(), 400, 300);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window->sdl());
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    // The X server may take a moment to apply the new size.
+    for (int i = 0; i < 100 && window->drawableWidth() != 400; ++i) {
+        SDL_PumpEvents();
+        window->HandleEvent(e);
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(Screen::width(), 400);
+    EXPECT_EQ(Screen::height(), 300);
+    MakeBox("Box", {0, 2, 0}, {2, 2, 2}, Color(1))->sharedMaterial()->unlit = true;
+    Frame();
+    EXPECT_EQ(w, 400);
+    EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, -1}), 255, 255, 255, 2);
+}
+
+// A Turkish text test drawing through the interface belongs with the UI tests; they use this
+// fixture's pattern (engine + InstallGLRenderer + GLRenderer::ReadPixels).
+
+} // namespace
