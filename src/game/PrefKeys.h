@@ -1,0 +1,96 @@
+#pragma once
+// Every key the game keeps in the preference store, with its type and its value when absent, and the
+// values of the mode and style keys. Scene-named keys of the unlock toggles are not listed here.
+#include <array>
+#include <string_view>
+
+namespace PrefKeys {
+
+inline constexpr const char* CurrentMode = "CurrentMode";
+inline constexpr const char* CurrentStyle = "CurrentStyle";
+inline constexpr const char* FreeRun = "FreeRun";
+inline constexpr const char* GameBeaten = "GameBeaten";
+inline constexpr const char* ClassicWon = "ClassicWon";
+inline constexpr const char* ClassicSecret = "ClassicSecret";
+inline constexpr const char* NullDefeated = "NullDefeated";
+inline constexpr const char* BossUnlocked = "BossUnlocked";
+inline constexpr const char* BossFightUnlocked = "BossFightUnlocked";
+inline constexpr const char* HighBooks = "HighBooks";
+inline constexpr const char* CurrentBooks = "CurrentBooks";
+inline constexpr const char* OptionsSet = "OptionsSet";
+inline constexpr const char* MouseSensitivity = "MouseSensitivity";
+inline constexpr const char* Rumble = "Rumble";
+inline constexpr const char* AnalogMove = "AnalogMove";
+inline constexpr const char* UiSize = "UiSize";
+inline constexpr const char* UiHeight = "UiHeight";
+inline constexpr const char* CameraFOV = "CameraFOV";
+
+enum class Type { Int, Float, String, Presence };
+
+/// One row of the key table: `fallback` is the value read when the key is absent ("" for none).
+struct KeyInfo {
+    const char* key;
+    Type type;
+    const char* fallback;
+};
+
+/// The whole table, in the order the game documents it.
+inline constexpr std::array<KeyInfo, 18> kAll{{
+    {CurrentMode, Type::String, "story"},
+    {CurrentStyle, Type::String, "normal"},
+    {FreeRun, Type::Int, "0"},
+    {GameBeaten, Type::Int, "0"},
+    {ClassicWon, Type::Int, "0"},
+    {ClassicSecret, Type::Int, "0"},
+    {NullDefeated, Type::Int, "0"},
+    {BossUnlocked, Type::Int, "0"},
+    {BossFightUnlocked, Type::Int, "0"},
+    {HighBooks, Type::Int, "0"},
+    {CurrentBooks, Type::Int, "0"},
+    {OptionsSet, Type::Presence, ""},
+    {MouseSensitivity, Type::Float, "0"},
+    {Rumble, Type::Int, "0"},
+    {AnalogMove, Type::Int, "0"},
+    {UiSize, Type::Int, "0"},
+    {UiHeight, Type::Int, "0"},
+    {CameraFOV, Type::Float, "60"},
+}};
+
+/// Defaults the readers pass.
+inline constexpr const char* kDefaultMode = "story"; // the controller's reading; others read ""
+inline constexpr const char* kDefaultStyle = "normal";
+inline constexpr float kDefaultCameraFOV = 60.0f;
+/// The player controller's look sensitivity when the stored one is 0 or less.
+inline constexpr float kFallbackMouseSensitivity = 2.0f;
+
+} // namespace PrefKeys
+
+/// Values stored under "CurrentMode".
+namespace Modes {
+inline constexpr const char* Story = "story";
+inline constexpr const char* Sakin = "sakin";
+inline constexpr const char* Karanlik = "karanlik";
+inline constexpr const char* Boss = "boss";
+inline constexpr const char* TirvTaKendisi = "tirvtakendisi";
+inline constexpr const char* Endless = "endless";
+} // namespace Modes
+
+/// Values stored under "CurrentStyle".
+namespace Styles {
+inline constexpr const char* Normal = "normal";
+inline constexpr const char* Glitch = "glitch";
+inline constexpr const char* Classic = "classic";
+inline constexpr const char* KaranlikMod = "karanlıkmod";
+inline constexpr const char* Boss = "boss";
+} // namespace Styles
+
+/// Scene names the game loads or compares.
+namespace SceneNames {
+inline constexpr const char* MainMenu = "MainMenu";
+inline constexpr const char* GameOver = "GameOver";
+inline constexpr const char* Results = "Results";
+inline constexpr const char* Secret = "Secret";
+inline constexpr const char* School = "School";
+inline constexpr const char* IkiKahredenAraba = "IkiKahredenAraba";
+inline constexpr const char* TirvninTaKendisi = "TirvnınTaKendisi";
+} // namespace SceneNames
