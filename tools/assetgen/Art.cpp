@@ -373,6 +373,20 @@ Status Drawer::Robot(const json& s, const Affine& m, double opacity) {
     };
     for (size_t i = 0; i < 2; ++i)
         if (Status st = wheel(wheels[i]); !st.ok) return st;
+    // Arms reaching out for a hug: the far one goes behind the body, the near one in front.
+    auto arm = [&](int side) -> Status {
+        double ax = side * W / 2;
+        Vec2 s0 = proj(ax, bodyLift + H * 0.55, 0), s1 = proj(ax + side * 38, bodyLift + H * 0.45, 25),
+             s2 = proj(ax + side * 30, bodyLift + H * 0.3, 55);
+        json outer = {{"t", "line"}, {"stroke", ink}, {"sw", 22}};
+        if (Status st = FillAndStroke(outer, {{s0, s1, s2}}, Affine{}, opacity, false, false); !st.ok)
+            return st;
+        json inner = {{"t", "line"}, {"stroke", colorOr("arm", "#c9ccd6")}, {"sw", 10}};
+        return FillAndStroke(inner, {{s0, s1, s2}}, Affine{}, opacity, false, false);
+    };
+    for (int side : {-1, 1})
+        if (depthOf(side, 0) < 0)
+            if (Status st = arm(side); !st.ok) return st;
     // Body box: the two visible side faces and the top.
     double y0 = bodyLift, y1 = bodyLift + H;
     struct Face {
@@ -435,19 +449,9 @@ Status Drawer::Robot(const json& s, const Affine& m, double opacity) {
                                   Affine{}, opacity, true, true);
         !st.ok)
         return st;
-    // Arms reaching out for a hug, on the sides.
-    for (int side : {-1, 1}) {
-        double ax = side * W / 2;
-        if (depthOf(side, 0) < -0.7) continue;
-        Vec2 s0 = proj(ax, y0 + H * 0.55, 0), s1 = proj(ax + side * 38, y0 + H * 0.45, 25),
-             s2 = proj(ax + side * 30, y0 + H * 0.3, 55);
-        json arm = {{"t", "line"}, {"stroke", ink}, {"sw", 22}};
-        if (Status st = FillAndStroke(arm, {{s0, s1, s2}}, Affine{}, opacity, false, false); !st.ok)
-            return st;
-        json armIn = {{"t", "line"}, {"stroke", colorOr("arm", "#c9ccd6")}, {"sw", 10}};
-        if (Status st = FillAndStroke(armIn, {{s0, s1, s2}}, Affine{}, opacity, false, false); !st.ok)
-            return st;
-    }
+    for (int side : {-1, 1})
+        if (depthOf(side, 0) >= 0)
+            if (Status st = arm(side); !st.ok) return st;
     for (size_t i = 2; i < 4; ++i)
         if (Status st = wheel(wheels[i]); !st.ok) return st;
     return Status::Ok();
