@@ -169,6 +169,14 @@ void AudioSource::AdvanceVoices(AudioBackend& backend, float dt) {
     }
 }
 
+float AudioSource::DistanceGain(float d) const {
+    const float lo = std::max(minDistance, 1e-4f);
+    const float hi = std::max(maxDistance, lo);
+    const float dc = Clamp(d, lo, hi);
+    if (rolloffMode == AudioRolloffMode::Linear) return hi > lo ? 1.0f - (dc - lo) / (hi - lo) : 1.0f;
+    return lo / dc;
+}
+
 void AudioSource::UpdateMix(Voice& v, const ListenerPose& listener) const {
     float gain = mute ? 0.0f : volume * v.volumeScale;
     v.mix.direction = Vector3(0);
@@ -176,12 +184,7 @@ void AudioSource::UpdateMix(Voice& v, const ListenerPose& listener) const {
     if (blend > 0) {
         const Vector3 offset = transform().position() - listener.position;
         const float d = glm::length(offset);
-        const float lo = std::max(minDistance, 1e-4f);
-        const float hi = std::max(maxDistance, lo);
-        const float dc = Clamp(d, lo, hi);
-        const float att = rolloffMode == AudioRolloffMode::Linear ? (hi > lo ? 1.0f - (dc - lo) / (hi - lo) : 1.0f)
-                                                                  : lo / dc;
-        gain *= 1.0f + (att - 1.0f) * blend;
+        gain *= 1.0f + (DistanceGain(d) - 1.0f) * blend;
         if (d > 1e-4f) v.mix.direction = glm::inverse(listener.rotation) * (offset / d) * blend;
     }
     v.mix.gain = gain;

@@ -58,6 +58,9 @@ public:
     void GetOutputData(float* samples, int count = 64, int channel = 0) const;
     /// Plays a stream in place of the clip (songs, a video's sound track); Stop ends it.
     void PlayStream(std::shared_ptr<AudioStream> stream);
+    /// Volume factor of the distance falloff at `distance` units from the listener (before the
+    /// spatial blend): 1 within minDistance, falling by the rolloff mode to maxDistance.
+    float DistanceGain(float distance) const;
     /// True while the stream given to PlayStream sounds or is held.
     bool streamActive() const;
 

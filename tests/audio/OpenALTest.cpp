@@ -1,0 +1,122 @@
+// Plays through OpenAL Soft with its null driver, which mixes in real time without a sound card.
+#include "AudioTestUtil.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/MidiPlayer.h"
+#include "engine/core/Assets.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace engine;
+using namespace audiotest;
+
+namespace {
+
+/// Steps real frames of 1/60 s until `done` or `limit` seconds of wall time pass.
+template <class F> double RunUntil(Rig& r, F done, double limit) {
+    const auto start = std::chrono::steady_clock::now();
+    double elapsed = 0;
+    while (!done() && elapsed < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        r.engine.Step(1.0 / 60);
+        elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    return elapsed;
+}
+
+class OpenAL : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("ALSOFT_DRIVERS", "null", 1); }
+};
+
+TEST_F(OpenAL, ClipPlaysAndEnds) {
+    Rig r;
+    ASSERT_TRUE(UseAudioDevice(r.engine)) << "OpenAL Soft with ALSOFT_DRIVERS=null should open";
+    EXPECT_TRUE(r.engine.GetSystem<AudioSystem>()->usingDevice());
+    r.source->clip = AudioClip::Create("beep", Sine(440, 0.5f, 0.3), 1, 44100);
+    r.source->spatialBlend = 1;
+    r.go->transform().SetPosition({3, 0, 4});
+    r.source->Play();
+    r.source->PlayOneShot(r.source->clip, 0.5f);
+    r.engine.Step(1.0 / 60);
+    EXPECT_TRUE(r.source->isPlaying());
+    const double took = RunUntil(r, [&] { return !r.source->isPlaying(); }, 10.0);
+    EXPECT_FALSE(r.source->isPlaying()) << "still playing after " << took << " s";
+    EXPECT_GE(took, 0.2); // it really played (the null driver mixes in real time)
+}
+
+TEST_F(OpenAL, PauseHoldsAndLoopWraps) {
+    Rig r;
+    ASSERT_TRUE(UseAudioDevice(r.engine));
+    r.source->clip = AudioClip::Create("hum", Sine(200, 0.5f, 0.25), 1, 44100);
+    r.source->loop = true;
+    r.source->Play();
+    RunUntil(r, [] { return false; }, 0.4);
+    EXPECT_TRUE(r.source->isPlaying()); // looped past its length
+    r.source->Pause();
+    r.engine.Step(1.0 / 60);
+    const float held = r.source->time();
+    RunUntil(r, [] { return false; }, 0.15);
+    EXPECT_FALSE(r.source->isPlaying());
+    EXPECT_FLOAT_EQ(r.source->time(), held);
+    r.source->UnPause();
+    r.engine.Step(1.0 / 60);
+    EXPECT_TRUE(r.source->isPlaying());
+    float out[64];
+    r.source->GetOutputData(out, 64);
+    double loud = 0;
+    for (float s : out) loud += std::abs(s);
+    EXPECT_NEAR(loud / 64, 2 / M_PI * 0.5, 0.1);
+}
+
+TEST_F(OpenAL, SongStreamsAndEnds) {
+    if (!std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) GTEST_SKIP() << "no TimGM6mb soundfont";
+    // Half a second: one beat at 120 beats per minute.
+    const std::vector<uint8_t> song = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k',
+                                       0, 0, 0, 13, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 64, 0x00, 0xFF,
+                                       0x2F, 0x00};
+    Assets::Add({"ST_Beat", "midi", WriteFile("beat.mid", song), {}});
+    Rig r;
+    ASSERT_TRUE(UseAudioDevice(r.engine));
+    auto* player = r.go->AddComponent<MidiPlayer>();
+    std::vector<std::string> ends;
+    player->onMidiFinished.AddListener([&](std::string n, MidiEndReason) { ends.push_back(n); });
+    player->midiName = "ST_Beat";
+    player->Play();
+    ASSERT_TRUE(player->isPlaying());
+    const double took = RunUntil(r, [&] { return !ends.empty(); }, 10.0);
+    ASSERT_EQ(ends.size(), 1u) << "no end after " << took << " s";
+    EXPECT_EQ(ends[0], "ST_Beat");
+    EXPECT_GE(took, 0.4);
+    Assets::Clear();
+}
+
+} // namespace
+
+namespace {
+
+TEST(OpenALFallback, NoDeviceKeepsTheNullBackend) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: OpenAL reads its drivers once
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "no_such_driver", 1);
+            Rig r;
+            const bool device = UseAudioDevice(r.engine);
+            auto* sys = r.engine.GetSystem<AudioSystem>();
+            bool logged = false;
+            for (auto& l : r.log) logged = logged || l.text.find("Sound is off") != std::string::npos;
+            // Sound still runs on the clock.
+            r.source->clip = Tone("t", 0.25);
+            r.source->Play();
+            r.Steps(1);
+            const bool playing = r.source->isPlaying();
+            r.Steps(1);
+            std::exit(!device && !sys->usingDevice() && logged && playing && !r.source->isPlaying() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
