@@ -5,7 +5,7 @@
 namespace engine {
 
 void Light::Reflect(TypeBuilder<Light>& t) {
-    t.field("type", &Light::type)
+    t.field("lightType", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range);
