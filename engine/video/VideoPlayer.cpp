@@ -17,6 +17,7 @@ std::vector<VideoPlayer*>& Overlays() {
 }
 } // namespace
 
+VideoPlayer::VideoPlayer() = default;
 VideoPlayer::~VideoPlayer() { std::erase(Overlays(), this); }
 
 const std::vector<VideoPlayer*>& VideoPlayer::overlayPlayers() { return Overlays(); }

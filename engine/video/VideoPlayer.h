@@ -36,6 +36,7 @@ public:
     /// When playback reaches the end (every time round when looping).
     Event<> loopPointReached;
 
+    VideoPlayer();
     ~VideoPlayer() override;
 
     /// Opens the file and shows its first frame; prepareCompleted follows the next frame. A file that
