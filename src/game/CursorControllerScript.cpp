@@ -1,0 +1,22 @@
+#include "game/CursorControllerScript.h"
+
+#include "engine/core/Input.h"
+
+using namespace engine;
+
+void CursorControllerScript::Reflect(TypeBuilder<CursorControllerScript>& t) {
+    t.method("LockCursor", &CursorControllerScript::LockCursor)
+        .method("UnlockCursor", &CursorControllerScript::UnlockCursor);
+}
+
+void CursorControllerScript::LockCursor() {
+    Cursor::lockState = CursorLockMode::Locked;
+    Cursor::visible = false;
+}
+
+void CursorControllerScript::UnlockCursor() {
+    Cursor::lockState = CursorLockMode::None;
+    Cursor::visible = true;
+}
+
+VORTELAK_COMPONENT(CursorControllerScript);

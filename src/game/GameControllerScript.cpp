@@ -1,0 +1,455 @@
+#include "game/GameControllerScript.h"
+
+#include "engine/app/Prefs.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/CursorControllerScript.h"
+#include "game/ItemTable.h"
+#include "game/PrefKeys.h"
+#include "game/UiParts.h"
+
+#if GAME_HAS_PLAYER
+#include "player/PlayerScript.h"
+#if __has_include("player/CameraScript.h")
+#include "player/CameraScript.h"
+#define GAME_HAS_CAMERA_SCRIPT 1
+#endif
+#endif
+
+#include <algorithm>
+#include <string>
+
+using namespace engine;
+
+namespace {
+constexpr int kThirdNotebook = 3;
+constexpr int kAllNotebooks = 16;
+const Color kRedAmbient{0.8f, 0.2f, 0.2f, 1.0f};
+constexpr float kRedZoomFov = 95.0f;
+constexpr float kRedZoomSeconds = 2.0f;
+const Color kTeacherGlow{2.0f, 0.0f, 0.0f, 2.0f};
+constexpr float kCarReach = 3.5f;
+
+bool FreeRun() { return Prefs::GetInt(PrefKeys::FreeRun, 0) > 0; }
+
+void SetActive(const Ref<GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+void PlayOnce(const Ref<AudioSource>& source, const std::shared_ptr<AudioClip>& clip, float volume = 1.0f) {
+    if (source && clip) source->PlayOneShot(clip, volume);
+}
+
+void PlayLooped(const Ref<AudioSource>& source, const std::shared_ptr<AudioClip>& clip) {
+    if (!source || !clip) return;
+    source->clip = clip;
+    source->loop = true;
+    source->Play();
+}
+} // namespace
+
+GameControllerScript::GameControllerScript() {
+    for (const ItemInfo& i : Items::kTable) itemNames[i.id] = i.displayName;
+}
+
+GameControllerScript::~GameControllerScript() = default;
+
+void GameControllerScript::Reflect(TypeBuilder<GameControllerScript>& t) {
+    using G = GameControllerScript;
+    t.field("secretKey", &G::secretKey)
+        .field("chaseAudioSource", &G::chaseAudioSource)
+        .field("chaseMusicClip", &G::chaseMusicClip)
+        .field("aud_3rdNotebookCustom", &G::aud_3rdNotebookCustom)
+        .field("cursorController", &G::cursorController)
+#if GAME_HAS_PLAYER
+        .field("player", &G::player)
+#endif
+        .field("playerTransform", &G::playerTransform)
+        .field("cameraTransform", &G::cameraTransform)
+        .field("camera", &G::camera)
+        .field("entrances", &G::entrances)
+        .field("morvoTutor", &G::morvoTutor)
+        .field("morvoTutor2", &G::morvoTutor2)
+        .field("morvo", &G::morvo)
+        .field("morvo2", &G::morvo2)
+        .field("aud_Prize", &G::aud_Prize)
+        .field("aud_AllNotebooks", &G::aud_AllNotebooks)
+        .field("aud_NULLhaha", &G::aud_NULLhaha)
+        .field("principal", &G::principal)
+        .field("crafters", &G::crafters)
+        .field("playtime", &G::playtime)
+        .field("gottaSweep", &G::gottaSweep)
+        .field("bully", &G::bully)
+        .field("firstPrize", &G::firstPrize)
+        .field("quarter", &G::quarter)
+        .field("tutorMorvo", &G::tutorMorvo)
+#if GAME_HAS_UI
+        .field("boots", &G::boots)
+#endif
+        .field("style", &G::style)
+        .field("mode", &G::mode)
+        .field("failedNotebooks", &G::failedNotebooks)
+        .field("spoopMode", &G::spoopMode)
+        .field("finaleMode", &G::finaleMode)
+        .field("mouseLocked", &G::mouseLocked)
+        .field("exitsReached", &G::exitsReached)
+        .field("lastestExit", &G::lastestExit)
+        .field("itemSelected", &G::itemSelected)
+        .field("item", &G::item)
+#if GAME_HAS_UI
+        .field("itemSlot", &G::itemSlot)
+#endif
+        .field("itemSelectOffset", &G::itemSelectOffset)
+#if GAME_HAS_UI
+        .field("itemText", &G::itemText)
+#endif
+        .field("itemTextures", &G::itemTextures)
+        .field("bsodaSpray", &G::bsodaSpray)
+        .field("alarmClock", &G::alarmClock)
+        .field("ChalkCloud", &G::ChalkCloud)
+        .field("playerCharacter", &G::playerCharacter)
+#if GAME_HAS_UI
+        .field("notebookCount", &G::notebookCount)
+#endif
+        .field("pauseMenu", &G::pauseMenu)
+        .field("warning", &G::warning)
+        .field("reticle", &G::reticle)
+#if GAME_HAS_UI
+        .field("itemSelect", &G::itemSelect)
+#endif
+        .field("audioDevice", &G::audioDevice)
+        .field("aud_Soda", &G::aud_Soda)
+        .field("aud_Spray", &G::aud_Spray)
+        .field("aud_Coming", &G::aud_Coming)
+        .field("aud_Whistle", &G::aud_Whistle)
+        .field("aud_buzz", &G::aud_buzz)
+        .field("aud_Hang", &G::aud_Hang)
+        .field("escapeVariants", &G::escapeVariants)
+        .field("aud_Switch", &G::aud_Switch)
+        .field("schoolMusic", &G::schoolMusic)
+        .field("learnMusic", &G::learnMusic)
+        .field("escapeMusic", &G::escapeMusic)
+        .field("sceneName", &G::sceneName)
+        .field("aud_noteSound", &G::aud_noteSound);
+    t.method("CollectNotebook", &G::CollectNotebook)
+        .method("ActivateSpoopMode", &G::ActivateSpoopMode)
+        .method("GetAngry", &G::GetAngry)
+        .method("ActivateLearningGame", &G::ActivateLearningGame)
+        .method("ExitReached", &G::ExitReached)
+        .method("DespawnCrafters", &G::DespawnCrafters)
+        .method("Fliparoo", &G::Fliparoo)
+        .method("StartCustomChaseMusic", &G::StartCustomChaseMusic)
+        .method("PlayerIncrease", &G::PlayerIncrease)
+        .method("LockMouse", &G::LockMouse)
+        .method("UnlockMouse", &G::UnlockMouse)
+        .method("PauseGame", &G::PauseGame)
+        .method("UnpauseGame", &G::UnpauseGame)
+        .method("ExitGame", &G::ExitGame)
+        .method("CollectItem", &G::CollectItem)
+        .method("LoseItem", &G::LoseItem)
+        .method("SelectSlot0", &G::SelectSlot0)
+        .method("SelectSlot1", &G::SelectSlot1)
+        .method("SelectSlot2", &G::SelectSlot2)
+        .method("SelectSlot3", &G::SelectSlot3)
+        .method("SelectSlot4", &G::SelectSlot4);
+}
+
+void GameControllerScript::Start() {
+    sceneName = ActiveSceneName();
+    mode = Prefs::GetString(PrefKeys::CurrentMode, PrefKeys::kDefaultMode);
+    if (camera) cullingMask = camera->cullingMask;
+    audioDevice = GetComponent<AudioSource>();
+#if GAME_HAS_UI
+    if (itemSelect) {
+        itemSelect->sizeDelta = Vector2(33.0327f, 37.283f);
+        itemSelect->anchoredPosition = Vector2(-171.6707f, -7.425681f);
+    }
+#endif
+    if (sceneName == SceneNames::School || mode == Modes::Story) {
+        style = Styles::Normal;
+        Prefs::SetString(PrefKeys::CurrentStyle, Styles::Normal);
+    } else {
+        style = Prefs::GetString(PrefKeys::CurrentStyle, PrefKeys::kDefaultStyle);
+    }
+    if (schoolMusic) schoolMusic->Play();
+    SetActive(secretKey, false);
+    if (FreeRun() && sceneName != SceneNames::Secret) {
+        if (schoolMusic) schoolMusic->Stop();
+        SetActive(morvoTutor, false);
+        SetActive(morvoTutor2, false);
+        // The notebooks' no-learning-game flag joins here once notebooks exist.
+    }
+    LockMouse();
+    UpdateNotebookCount();
+    itemSelected = 0;
+    if (sceneName != SceneNames::Secret) gameOverDelay = 0.5f;
+}
+
+void GameControllerScript::Update() {
+#if GAME_HAS_PLAYER
+    PlayerScript* p = player.get();
+    if (sceneName == SceneNames::IkiKahredenAraba && morvo2 && morvo2->activeInHierarchy() && p &&
+        !p->gameOver && Distance(morvo2->transform().position(), p->transform().position()) <= kCarReach) {
+        p->gameOver = true;
+        Log::Info("Araba oyuncuyu ezdi, Game Over!");
+    }
+    const bool playing = p && !p->gameOver;
+#else
+    const bool playing = false;
+#endif
+
+    if (!learningActive && playing) {
+        if (Input::GetButtonDown("Pause")) {
+            if (gamePaused)
+                UnpauseGame();
+            else
+                PauseGame();
+        }
+        if (gamePaused && Input::GetKeyDown("y"))
+            ExitGame();
+        else if (gamePaused && Input::GetKeyDown("n"))
+            UnpauseGame();
+        if (!gamePaused && Time::timeScale != 1.0f) Time::timeScale = 1.0f;
+        ItemInput();
+    } else if (Time::timeScale != 0.0f) {
+        Time::timeScale = 0.0f;
+    }
+
+#if GAME_HAS_PLAYER
+    if (p && warning) {
+        if (p->stamina < 0 && !warning->activeSelf())
+            warning->SetActive(true);
+        else if (p->stamina > 0 && warning->activeSelf())
+            warning->SetActive(false);
+    }
+    if (p && p->gameOver) GameOverStep();
+#endif
+}
+
+void GameControllerScript::GameOverStep() {
+    Time::timeScale = 0.0f;
+    gameOverDelay -= 0.5f * Time::unscaledDelta();
+    // The far plane closes from 200 to 0; it never goes behind the eye.
+    if (camera) camera->farClipPlane = std::max(0.0f, gameOverDelay * 400.0f);
+    if (!aud_buzz.empty() && audioDevice && !audioDevice->isPlaying()) {
+        const auto& clip = aud_buzz[static_cast<size_t>(Random::Range(0, static_cast<int>(aud_buzz.size())))];
+        if (clip) audioDevice->PlayOneShot(clip);
+    }
+    // Asked once: a missing "GameOver" scene is one logged error, not one per frame.
+    if (gameOverDelay <= 0 && !gameOverLoadAsked) {
+        gameOverLoadAsked = true;
+        Time::timeScale = 1.0f;
+        if (Engine* e = Engine::Get()) e->LoadScene(SceneNames::GameOver);
+    }
+}
+
+void GameControllerScript::UpdateNotebookCount() {
+#if GAME_HAS_UI
+    if (notebookCount) notebookCount->text = std::to_string(_notebooks) + "/16 TirvBooks";
+#endif
+    if (_notebooks < kThirdNotebook) return;
+    if (!spoopMode) ActivateSpoopMode();
+    if (_notebooks >= kAllNotebooks) ActivateFinaleMode();
+}
+
+void GameControllerScript::CollectNotebook() {
+    _notebooks += 1;
+    UpdateNotebookCount();
+    PlayOnce(audioDevice, aud_noteSound, 1.0f);
+    // The three title pop-ups join here once they exist.
+    if (_notebooks == kThirdNotebook) {
+        Log::Info("3. Defter Alındı!");
+        PlayOnce(audioDevice, aud_3rdNotebookCustom);
+        if (camera) {
+            if (redZoomRoutine) StopRoutine(redZoomRoutine);
+            redZoomRoutine = StartRoutine(RedZoomEffectRoutine());
+        }
+        SetActive(morvo2, true);
+        if (Prefs::GetInt(PrefKeys::GameBeaten, 0) > 0 && secretKey) {
+            secretKey->SetActive(true);
+            for (SpriteRenderer* r : secretKey->GetComponentsInChildren<SpriteRenderer>(true))
+                r->SetEnabled(true);
+            for (MeshRenderer* r : secretKey->GetComponentsInChildren<MeshRenderer>(true))
+                r->SetEnabled(true);
+            if (Collider* c = secretKey->GetComponent<Collider>()) c->SetEnabled(true);
+        }
+    }
+    if (_notebooks >= kAllNotebooks && chaseAudioSource && chaseAudioSource->isPlaying())
+        chaseAudioSource->Stop();
+}
+
+Routine GameControllerScript::RedZoomEffectRoutine() {
+    const Color startAmbient = RenderSettings::ambientLight;
+    const float startFov = camera ? camera->fieldOfView : kRedZoomFov;
+    float elapsed = 0;
+    while (elapsed < kRedZoomSeconds) {
+        elapsed += Time::unscaledDelta();
+        const float t = Clamp01(elapsed / kRedZoomSeconds);
+        RenderSettings::ambientLight = LerpColor(startAmbient, kRedAmbient, t);
+        if (camera) camera->fieldOfView = Lerp(startFov, kRedZoomFov, t);
+        co_await NextFrame{};
+    }
+    RenderSettings::ambientLight = kRedAmbient;
+    if (camera) camera->fieldOfView = kRedZoomFov;
+}
+
+void GameControllerScript::ActivateSpoopMode() {
+    if (spoopMode) return;
+    spoopMode = true;
+    if (morvo)
+        if (Renderer* r = morvo->GetComponentInChildren<Renderer>(true))
+            r->material()->EnableEmission(kTeacherGlow);
+    // Lowering the exits joins here once exits exist; `entrances` already counts them.
+    SetActive(morvoTutor, false);
+    SetActive(morvoTutor2, false);
+    if (!FreeRun()) {
+        SetActive(morvo, true);
+        PlayOnce(audioDevice, aud_Hang);
+    }
+    SetActive(principal, true);
+    SetActive(crafters, true);
+    SetActive(playtime, true);
+    SetActive(gottaSweep, true);
+    SetActive(bully, true);
+    SetActive(firstPrize, true);
+    if (learnMusic) learnMusic->Stop();
+    if (schoolMusic) schoolMusic->Stop();
+}
+
+void GameControllerScript::ActivateFinaleMode() {
+    finaleMode = true;
+    // Raising the exits joins here once exits exist.
+}
+
+void GameControllerScript::GetAngry(float amount) {
+    (void)amount; // the teacher's anger step joins here once the teacher exists
+    if (!spoopMode) ActivateSpoopMode();
+}
+
+void GameControllerScript::ActivateLearningGame() {
+    learningActive = true;
+    UnlockMouse();
+    if (tutorMorvo) tutorMorvo->Stop();
+}
+
+void GameControllerScript::DeactivateLearningGame(GameObject* subject) {
+    if (camera) camera->cullingMask = cullingMask;
+    learningActive = false;
+    if (subject) engine::Destroy(subject);
+    LockMouse();
+#if GAME_HAS_PLAYER
+    if (player && player->stamina < 100) player->stamina = 100;
+#endif
+    if (!FreeRun()) {
+        if (_notebooks == 1 && !spoopMode) {
+            SetActive(quarter, true);
+            PlayOnce(tutorMorvo, aud_Prize);
+        } else if (_notebooks == 2 && !spoopMode) {
+            SetActive(morvoTutor, true);
+            PlayOnce(tutorMorvo, aud_Prize);
+        } else if (_notebooks >= kThirdNotebook) {
+            SetActive(morvoTutor, false);
+            SetActive(morvoTutor2, false);
+        }
+        if (_notebooks == kAllNotebooks) {
+            if (!escapeVariants.empty()) PlayLooped(escapeMusic, escapeVariants[0]);
+            PlayOnce(audioDevice, aud_AllNotebooks, 0.8f);
+        }
+    } else if (_notebooks == kAllNotebooks && escapeVariants.size() >= 2) {
+        PlayLooped(escapeMusic, escapeVariants[1]);
+    }
+}
+
+void GameControllerScript::ExitReached() {
+    const int exits = static_cast<int>(entrances.size());
+    if (exitsReached < exits - 1) PlayOnce(audioDevice, aud_Switch, 0.8f);
+    if (escapeMusic) escapeMusic->pitch -= 0.12f;
+    exitsReached += 1;
+    if (exitsReached == exits) {
+        Prefs::SetInt(PrefKeys::GameBeaten, 1);
+        Prefs::Save();
+    }
+}
+
+void GameControllerScript::DespawnCrafters() { SetActive(crafters, false); }
+
+void GameControllerScript::Fliparoo() {
+#if GAME_HAS_PLAYER
+    if (player) player->height = 6;
+#endif
+#if GAME_HAS_CAMERA_SCRIPT
+    if (Camera* main = Camera::main())
+        if (auto* cs = main->GetComponent<CameraScript>()) cs->offset = Vector3(0, -1, 0);
+#endif
+}
+
+void GameControllerScript::StartCustomChaseMusic() {
+    if (!chaseAudioSource || !chaseMusicClip || chaseAudioSource->isPlaying()) return;
+    PlayLooped(chaseAudioSource, chaseMusicClip);
+}
+
+void GameControllerScript::PlayerIncrease(float amount) {
+#if GAME_HAS_PLAYER
+    if (!player) return;
+    player->walkSpeed += amount;
+    player->runSpeed += amount;
+#else
+    (void)amount;
+#endif
+}
+
+void GameControllerScript::LockMouse() {
+    if (learningActive || !cursorController) return;
+    cursorController->LockCursor();
+    mouseLocked = true;
+    SetActive(reticle, true);
+}
+
+void GameControllerScript::UnlockMouse() {
+    if (cursorController) cursorController->UnlockCursor();
+    mouseLocked = false;
+    SetActive(reticle, false);
+}
+
+void GameControllerScript::PauseAllAudio(bool pause) {
+    for (AudioSource* s : FindObjectsOfType<AudioSource>()) {
+        if (pause)
+            s->Pause();
+        else
+            s->UnPause();
+    }
+}
+
+void GameControllerScript::PauseGame() {
+    if (learningActive) return;
+    UnlockMouse();
+    Time::timeScale = 0.0f;
+    gamePaused = true;
+    SetActive(pauseMenu, true);
+    if (sceneName != SceneNames::Secret) PauseAllAudio(true);
+}
+
+void GameControllerScript::UnpauseGame() {
+    PauseAllAudio(false);
+    Time::timeScale = 1.0f;
+    gamePaused = false;
+    SetActive(pauseMenu, false);
+    LockMouse();
+}
+
+void GameControllerScript::ExitGame() {
+    if (Engine* e = Engine::Get()) e->LoadScene(SceneNames::MainMenu);
+}
+
+VORTELAK_COMPONENT(GameControllerScript);

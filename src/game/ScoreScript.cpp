@@ -1,0 +1,27 @@
+#include "game/ScoreScript.h"
+
+#include "engine/app/Prefs.h"
+#include "engine/core/GameObject.h"
+#include "game/PrefKeys.h"
+#include "game/UiParts.h"
+
+#include <string>
+
+using namespace engine;
+
+void ScoreScript::Reflect(TypeBuilder<ScoreScript>& t) {
+    t.field("scoreText", &ScoreScript::scoreText);
+#if GAME_HAS_UI
+    t.field("text", &ScoreScript::text);
+#endif
+}
+
+void ScoreScript::Start() {
+    if (Prefs::GetString(PrefKeys::CurrentMode) != Modes::Endless) return;
+    if (scoreText) scoreText->SetActive(true);
+#if GAME_HAS_UI
+    if (text) text->text = "Score:\n" + std::to_string(Prefs::GetInt(PrefKeys::CurrentBooks)) + " Notebooks";
+#endif
+}
+
+VORTELAK_COMPONENT(ScoreScript);
