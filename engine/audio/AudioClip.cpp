@@ -10,13 +10,14 @@
 
 namespace engine {
 
-std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, std::vector<float> samples, int channels,
-                                             int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(const std::string& name, std::vector<float> samples,
+                                             int channels, int frequency) {
     auto c = std::make_shared<AudioClip>();
     c->name_ = name;
     if (channels < 1 || channels > 2 || frequency < 1000 || frequency > 384000) {
         Log::Error("Audio clip \"" + name + "\" asked for " + std::to_string(channels) + " channels at " +
-                   std::to_string(frequency) + " Hz: use 1 or 2 channels at 1000..384000 Hz. The clip is silent.");
+                   std::to_string(frequency) +
+                   " Hz: use 1 or 2 channels at 1000..384000 Hz. The clip is silent.");
         return c;
     }
     c->channels_ = channels;
@@ -30,13 +31,15 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, const std::s
     const std::string clipName = name.empty() ? path : name;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Error("Sound file " + path + " is missing: rebuild the assets. \"" + clipName + "\" stays silent.");
+        Log::Error("Sound file " + path + " is missing: rebuild the assets. \"" + clipName +
+                   "\" stays silent.");
         return Create(clipName, {}, 1, 44100);
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     DecodedAudio d;
     std::string error;
-    const bool ogg = bytes.size() >= 4 && bytes[0] == 'O' && bytes[1] == 'g' && bytes[2] == 'g' && bytes[3] == 'S';
+    const bool ogg =
+        bytes.size() >= 4 && bytes[0] == 'O' && bytes[1] == 'g' && bytes[2] == 'g' && bytes[3] == 'S';
     const bool ok = ogg ? DecodeOgg(bytes, d, error) : DecodeWav(bytes, d, error);
     if (!ok) {
         Log::Error("Sound file " + path + " is damaged (" + error + "): rebuild the assets. \"" + clipName +
@@ -60,7 +63,8 @@ float AudioClip::SampleAt(double frame, int channel) const {
 
 namespace {
 const bool kClipLoader = [] {
-    Assets::RegisterLoader<AudioClip>([](const AssetInfo& info) { return AudioClip::Load(info.path, info.name); });
+    Assets::RegisterLoader<AudioClip>(
+        [](const AssetInfo& info) { return AudioClip::Load(info.path, info.name); });
     return true;
 }();
 } // namespace

@@ -12,8 +12,8 @@ public:
 
     /// A clip made in code from interleaved samples in [-1, 1]; `channels` 1 or 2, `frequency` in Hz.
     /// A bad channel count or rate gives an empty clip (length 0) and a logged error.
-    static std::shared_ptr<AudioClip> Create(const std::string& name, std::vector<float> samples, int channels,
-                                             int frequency);
+    static std::shared_ptr<AudioClip> Create(const std::string& name, std::vector<float> samples,
+                                             int channels, int frequency);
     /// Loads a WAV (PCM 8/16-bit or float32) or OGG file; a missing or damaged file is a logged error
     /// and a silent clip of length 0 (never null).
     static std::shared_ptr<AudioClip> Load(const std::string& path, const std::string& name = "");

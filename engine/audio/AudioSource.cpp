@@ -36,7 +36,8 @@ void AudioSource::DetachFromSystem() {
 Voice* AudioSource::StartVoice(std::unique_ptr<Voice> v) {
     AudioSystem* sys = System();
     if (!sys) {
-        Log::Warning("AudioSource on \"" + name() + "\" has no audio system to play on; the sound is skipped.");
+        Log::Warning("AudioSource on \"" + name() +
+                     "\" has no audio system to play on; the sound is skipped.");
         return nullptr;
     }
     UpdateMix(*v, AudioListener::CurrentPose());
@@ -162,7 +163,8 @@ void AudioSource::AdvanceVoices(AudioBackend& backend, float dt) {
     for (auto& v : voices_)
         if (v->finished) backend.Release(*v);
     // The main voice's record stays until the next Play so that a finished stream is seen as ended.
-    std::erase_if(voices_, [this](const std::unique_ptr<Voice>& v) { return v->finished && v.get() != main_; });
+    std::erase_if(voices_,
+                  [this](const std::unique_ptr<Voice>& v) { return v->finished && v.get() != main_; });
     if (main_ && main_->finished && !main_->stream) {
         std::erase_if(voices_, [this](const std::unique_ptr<Voice>& v) { return v.get() == main_; });
         main_ = nullptr;

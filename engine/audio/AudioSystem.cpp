@@ -66,7 +66,8 @@ bool UseAudioDevice(Engine& engine) {
     std::string error;
     auto al = MakeOpenALBackend(error);
     if (!al) {
-        Log::Warning("Sound is off: " + error + ". The game runs silent; check the sound device or set ALSOFT_DRIVERS.");
+        Log::Warning("Sound is off: " + error +
+                     ". The game runs silent; check the sound device or set ALSOFT_DRIVERS.");
         return false;
     }
     sys->SetBackend(std::move(al));

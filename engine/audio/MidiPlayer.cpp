@@ -47,7 +47,8 @@ bool MidiPlayer::Load(std::string& error) {
     else if (std::filesystem::path(midiName).extension() == ".mid")
         path = midiName;
     else {
-        error = "the song \"" + midiName + "\" is not among the built assets (check the name or rebuild the assets)";
+        error = "the song \"" + midiName +
+                "\" is not among the built assets (check the name or rebuild the assets)";
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -79,7 +80,8 @@ void MidiPlayer::Play(bool alreadyLoaded) {
     if (!source_) Awake();
     playing_ = false;
     std::string error;
-    if (!(alreadyLoaded && loadedName_ == midiName && !songBytes_.empty()) && !Load(error)) return Fail(error);
+    if (!(alreadyLoaded && loadedName_ == midiName && !songBytes_.empty()) && !Load(error))
+        return Fail(error);
     const std::string font = SoundfontPath();
     if (!synth_ || synthFont_ != font) {
         synth_.reset();

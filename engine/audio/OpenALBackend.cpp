@@ -198,8 +198,8 @@ private:
         ALuint b = 0;
         alGenBuffers(1, &b);
         const auto pcm = ToPcm16(clip->data().data(), clip->data().size());
-        alBufferData(b, FormatFor(clip->channels()), pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
-                     clip->frequency());
+        alBufferData(b, FormatFor(clip->channels()), pcm.data(),
+                     static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->frequency());
         if (alGetError() != AL_NO_ERROR) {
             Log::Warning("OpenAL refused the sound data of \"" + clip->name() + "\"; it stays silent.");
             alDeleteBuffers(1, &b);

@@ -24,7 +24,8 @@ int StreamRing::Produce(int frames, const float** out) {
     if (got < frames) ended_ = true;
     for (int i = 0; i < got; ++i) {
         const size_t slot = static_cast<size_t>((produced_ + i) % kKeptFrames) * channels_;
-        for (int c = 0; c < channels_; ++c) ring_[slot + c] = scratch_[static_cast<size_t>(i) * channels_ + c];
+        for (int c = 0; c < channels_; ++c)
+            ring_[slot + c] = scratch_[static_cast<size_t>(i) * channels_ + c];
     }
     produced_ += got;
     return got;
@@ -32,7 +33,8 @@ int StreamRing::Produce(int frames, const float** out) {
 
 void StreamRing::ProduceTo(int64_t frame) {
     const float* unused = nullptr;
-    while (!ended_ && produced_ < frame) Produce(static_cast<int>(std::min<int64_t>(frame - produced_, 4096)), &unused);
+    while (!ended_ && produced_ < frame)
+        Produce(static_cast<int>(std::min<int64_t>(frame - produced_, 4096)), &unused);
 }
 
 float StreamRing::Kept(int64_t frame, int channel) const {

@@ -74,7 +74,8 @@ bool DecodeWav(std::span<const uint8_t> b, DecodedAudio& out, std::string& error
         return false;
     }
     const int bytesPerSample = bits / 8;
-    if (blockAlign != bytesPerSample * channels) blockAlign = static_cast<uint16_t>(bytesPerSample * channels);
+    if (blockAlign != bytesPerSample * channels)
+        blockAlign = static_cast<uint16_t>(bytesPerSample * channels);
     const size_t frames = dataSize / blockAlign;
     out.channels = channels;
     out.frequency = static_cast<int>(rate);

@@ -118,8 +118,9 @@ bool VideoDecoder::Open(const std::string& path, std::string& error) {
 bool VideoDecoder::Next(std::vector<uint8_t>& rgba, double& seconds) {
     if (!av_ || !av_->d.Receive()) return false;
     AVFrame* f = av_->d.frame;
-    av_->sws = sws_getCachedContext(av_->sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), width_,
-                                    height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    av_->sws =
+        sws_getCachedContext(av_->sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), width_,
+                             height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!av_->sws) return false;
     rgba.resize(static_cast<size_t>(width_) * height_ * 4);
     uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
@@ -168,7 +169,8 @@ bool VideoDecoder::DecodeAudio(const std::string& path, std::vector<float>& samp
         chunk.resize(static_cast<size_t>(room) * channels);
         uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(chunk.data())};
         const int got = swr_convert(swr, dst, room, in, count);
-        if (got > 0) samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<size_t>(got) * channels);
+        if (got > 0)
+            samples.insert(samples.end(), chunk.begin(), chunk.begin() + static_cast<size_t>(got) * channels);
     };
     while (d.Receive()) {
         convert(const_cast<const uint8_t**>(d.frame->extended_data), d.frame->nb_samples);

@@ -30,7 +30,8 @@ public:
 
     /// Decodes the whole first sound track of `path` to interleaved floats at 44.1 kHz (mono or
     /// stereo); false when there is none or it cannot be read.
-    static bool DecodeAudio(const std::string& path, std::vector<float>& samples, int& channels, std::string& error);
+    static bool DecodeAudio(const std::string& path, std::vector<float>& samples, int& channels,
+                            std::string& error);
 
 private:
     struct Av;

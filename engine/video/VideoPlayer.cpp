@@ -53,21 +53,21 @@ void VideoPlayer::Prepare() {
     soundTrack_.reset();
     if (VideoDecoder::DecodeAudio(path, samples, channels, error) && !samples.empty())
         soundTrack_ = AudioClip::Create(source + " (sound)", std::move(samples), channels, 44100);
-    texture_ = Texture::FromPixels(decoder_->width(), decoder_->height(),
-                                   std::vector<uint8_t>(static_cast<size_t>(decoder_->width()) * decoder_->height() * 4, 0));
+    texture_ = Texture::FromPixels(
+        decoder_->width(), decoder_->height(),
+        std::vector<uint8_t>(static_cast<size_t>(decoder_->width()) * decoder_->height() * 4, 0));
     clock_ = 0;
     frame_ = -1;
     DecodePending();
     ShowPending();
     prepared_ = true;
     announcePrepared_ = true;
-    if (renderMode == VideoRenderMode::CameraOverlay && std::find(Overlays().begin(), Overlays().end(), this) == Overlays().end())
+    if (renderMode == VideoRenderMode::CameraOverlay &&
+        std::find(Overlays().begin(), Overlays().end(), this) == Overlays().end())
         Overlays().push_back(this);
 }
 
-void VideoPlayer::DecodePending() {
-    hasPending_ = decoder_ && decoder_->Next(pending_, pendingTime_);
-}
+void VideoPlayer::DecodePending() { hasPending_ = decoder_ && decoder_->Next(pending_, pendingTime_); }
 
 void VideoPlayer::ShowPending() {
     if (!hasPending_ || !texture_) return;

@@ -27,7 +27,8 @@ TEST_P(WavFormats, LoadsLengthLayoutAndSamples) {
     std::vector<float> s;
     for (int i = 0; i < frames; ++i)
         for (int k = 0; k < c.channels; ++k) s.push_back((i % 50) / 50.0f - 0.5f + 0.2f * k);
-    const auto path = WriteFile(std::string(c.name) + ".wav", WavBytes(s, c.channels, c.rate, c.format, c.bits));
+    const auto path =
+        WriteFile(std::string(c.name) + ".wav", WavBytes(s, c.channels, c.rate, c.format, c.bits));
     auto clip = AudioClip::Load(path, "ramp");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name(), "ramp");
@@ -52,12 +53,14 @@ TEST(AudioClip, DamagedOrMissingFilesGiveSilentClipsAndAnError) {
     const auto good = WavBytes(Sine(440, 0.5f, 0.1), 1, 44100, 1, 16);
     std::vector<uint8_t> cut(good.begin(), good.begin() + 20);            // header cut inside fmt
     std::vector<uint8_t> noData(good.begin(), good.begin() + 36);         // fmt but no data chunk
-    std::vector<uint8_t> garbage(200, 0x5A);                               // not RIFF
+    std::vector<uint8_t> garbage(200, 0x5A);                              // not RIFF
     std::vector<uint8_t> badOgg = {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6}; // Ogg magic, then junk
     auto sixChannels = WavBytes(std::vector<float>(600, 0.1f), 6, 44100, 1, 16);
-    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {
-        {"cut.wav", cut}, {"nodata.wav", noData}, {"garbage.wav", garbage}, {"bad.ogg", badOgg},
-        {"six.wav", sixChannels}};
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {{"cut.wav", cut},
+                                                                             {"nodata.wav", noData},
+                                                                             {"garbage.wav", garbage},
+                                                                             {"bad.ogg", badOgg},
+                                                                             {"six.wav", sixChannels}};
     for (const auto& [name, bytes] : cases) {
         std::vector<LogLine> log;
         Log::SetEcho(false);
@@ -82,7 +85,8 @@ TEST(AudioClip, DamagedOrMissingFilesGiveSilentClipsAndAnError) {
 }
 
 TEST(AudioClip, OggThroughSox) {
-    if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed; OGG test skipped";
+    if (std::system("command -v sox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "sox is not installed; OGG test skipped";
     std::vector<float> stereo;
     for (float v : Sine(1000, 0.5f, 0.5)) {
         stereo.push_back(v);

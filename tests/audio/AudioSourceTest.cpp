@@ -257,12 +257,13 @@ TEST(AudioSource, DestroyedSourceLeavesTheSystem) {
 TEST(AudioSource, SceneDataFillsTheFields) {
     const TypeInfo* t = TypeRegistry::Get<AudioSource>();
     ASSERT_TRUE(t);
-    for (const char* f : {"clip", "volume", "pitch", "loop", "playOnAwake", "mute", "spatialBlend", "minDistance",
-                          "maxDistance", "rolloffMode"})
+    for (const char* f : {"clip", "volume", "pitch", "loop", "playOnAwake", "mute", "spatialBlend",
+                          "minDistance", "maxDistance", "rolloffMode"})
         EXPECT_TRUE(t->FindField(f)) << f;
     Rig r;
     ReadContext ctx;
-    ASSERT_TRUE(ReadFields(*r.source, json{{"volume", 0.25}, {"rolloffMode", "Linear"}, {"loop", true}}, ctx));
+    ASSERT_TRUE(
+        ReadFields(*r.source, json{{"volume", 0.25}, {"rolloffMode", "Linear"}, {"loop", true}}, ctx));
     EXPECT_FLOAT_EQ(r.source->volume, 0.25f);
     EXPECT_EQ(r.source->rolloffMode, AudioRolloffMode::Linear);
     EXPECT_TRUE(r.source->loop);

@@ -31,7 +31,8 @@ inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
 }
 
 /// A WAV file's bytes: `format` 1 (integer PCM) or 3 (float), `bits` 8, 16 or 32.
-inline std::vector<uint8_t> WavBytes(const std::vector<float>& samples, int channels, int rate, int format, int bits) {
+inline std::vector<uint8_t> WavBytes(const std::vector<float>& samples, int channels, int rate, int format,
+                                     int bits) {
     std::vector<uint8_t> data;
     for (float s : samples) {
         if (format == 3) {
@@ -69,13 +70,15 @@ inline std::string WriteFile(const std::string& name, const std::vector<uint8_t>
 /// A sine of `hz` at `amplitude`, `seconds` long, mono.
 inline std::vector<float> Sine(double hz, float amplitude, double seconds, int rate = 44100) {
     std::vector<float> s(static_cast<size_t>(seconds * rate));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * hz * i / rate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = amplitude * static_cast<float>(std::sin(2 * M_PI * hz * i / rate));
     return s;
 }
 
 /// A constant-level clip of `seconds` (mono, 44.1 kHz).
 inline std::shared_ptr<engine::AudioClip> Tone(const std::string& name, double seconds, float level = 0.5f) {
-    return engine::AudioClip::Create(name, std::vector<float>(static_cast<size_t>(seconds * 44100), level), 1, 44100);
+    return engine::AudioClip::Create(name, std::vector<float>(static_cast<size_t>(seconds * 44100), level), 1,
+                                     44100);
 }
 
 /// An engine with one object carrying a quiet (not playing on awake) audio source.

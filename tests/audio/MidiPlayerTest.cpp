@@ -1,6 +1,6 @@
+#include "engine/audio/MidiPlayer.h"
 #include "AudioTestUtil.h"
 #include "engine/audio/MidiFile.h"
-#include "engine/audio/MidiPlayer.h"
 #include "engine/core/Assets.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,8 @@ struct MidiRig : Rig {
     std::vector<std::pair<std::string, MidiEndReason>> ends;
     MidiRig() {
         player = go->AddComponent<MidiPlayer>();
-        player->onMidiFinished.AddListener([this](std::string n, MidiEndReason r) { ends.emplace_back(n, r); });
+        player->onMidiFinished.AddListener(
+            [this](std::string n, MidiEndReason r) { ends.emplace_back(n, r); });
     }
 };
 
@@ -216,7 +217,8 @@ TEST(MidiPlayer, BadSongOrSoundfontIsAnErrorAndEndsNextFrame) {
 TEST(MidiPlayer, FieldsAndMethodsForSceneData) {
     const TypeInfo* t = TypeRegistry::Get<MidiPlayer>();
     ASSERT_TRUE(t);
-    for (const char* f : {"midiName", "loop", "soundfont", "onMidiFinished"}) EXPECT_TRUE(t->FindField(f)) << f;
+    for (const char* f : {"midiName", "loop", "soundfont", "onMidiFinished"})
+        EXPECT_TRUE(t->FindField(f)) << f;
     EXPECT_TRUE(t->FindMethod("Play"));
     EXPECT_TRUE(t->FindMethod("Stop"));
 }

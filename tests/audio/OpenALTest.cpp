@@ -43,7 +43,8 @@ TEST_F(OpenAL, ClipPlaysAndEnds) {
     r.source->PlayOneShot(r.source->clip, 0.5f);
     r.engine.Step(1.0 / 60);
     EXPECT_TRUE(r.source->isPlaying());
-    const double took = RunUntil(r, [&] { return !r.source->isPlaying(); }, 10.0);
+    const double took = RunUntil(
+        r, [&] { return !r.source->isPlaying(); }, 10.0);
     EXPECT_FALSE(r.source->isPlaying()) << "still playing after " << took << " s";
     EXPECT_GE(took, 0.2); // it really played (the null driver mixes in real time)
 }
@@ -54,12 +55,14 @@ TEST_F(OpenAL, PauseHoldsAndLoopWraps) {
     r.source->clip = AudioClip::Create("hum", Sine(200, 0.5f, 0.25), 1, 44100);
     r.source->loop = true;
     r.source->Play();
-    RunUntil(r, [] { return false; }, 0.4);
+    RunUntil(
+        r, [] { return false; }, 0.4);
     EXPECT_TRUE(r.source->isPlaying()); // looped past its length
     r.source->Pause();
     r.engine.Step(1.0 / 60);
     const float held = r.source->time();
-    RunUntil(r, [] { return false; }, 0.15);
+    RunUntil(
+        r, [] { return false; }, 0.15);
     EXPECT_FALSE(r.source->isPlaying());
     EXPECT_FLOAT_EQ(r.source->time(), held);
     r.source->UnPause();
@@ -73,11 +76,12 @@ TEST_F(OpenAL, PauseHoldsAndLoopWraps) {
 }
 
 TEST_F(OpenAL, SongStreamsAndEnds) {
-    if (!std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) GTEST_SKIP() << "no TimGM6mb soundfont";
+    if (!std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2"))
+        GTEST_SKIP() << "no TimGM6mb soundfont";
     // Half a second: one beat at 120 beats per minute.
-    const std::vector<uint8_t> song = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k',
-                                       0, 0, 0, 13, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 64, 0x00, 0xFF,
-                                       0x2F, 0x00};
+    const std::vector<uint8_t> song = {'M',  'T',  'h',  'd',  0,    0,   0,  6,    0,    0,    0,    1,
+                                       0x01, 0xE0, 'M',  'T',  'r',  'k', 0,  0,    0,    13,   0x00, 0x90,
+                                       60,   100,  0x83, 0x60, 0x80, 60,  64, 0x00, 0xFF, 0x2F, 0x00};
     Assets::Add({"ST_Beat", "midi", WriteFile("beat.mid", song), {}});
     Rig r;
     ASSERT_TRUE(UseAudioDevice(r.engine));
@@ -87,7 +91,8 @@ TEST_F(OpenAL, SongStreamsAndEnds) {
     player->midiName = "ST_Beat";
     player->Play();
     ASSERT_TRUE(player->isPlaying());
-    const double took = RunUntil(r, [&] { return !ends.empty(); }, 10.0);
+    const double took = RunUntil(
+        r, [&] { return !ends.empty(); }, 10.0);
     ASSERT_EQ(ends.size(), 1u) << "no end after " << took << " s";
     EXPECT_EQ(ends[0], "ST_Beat");
     EXPECT_GE(took, 0.4);

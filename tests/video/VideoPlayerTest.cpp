@@ -1,3 +1,4 @@
+#include "engine/video/VideoPlayer.h"
 #include "VideoTestUtil.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Assets.h"
@@ -5,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/video/VideoPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +182,8 @@ TEST_F(Video, CameraOverlayDrawsTheFrameFullScreen) {
 TEST(VideoBadFile, NeverPreparesAndSaysSo) {
     const std::string garbage = TempPath("garbage.avi");
     std::ofstream(garbage) << std::string(500, 'x');
-    for (const std::string& src : {garbage, TempPath("missing.avi"), std::string("vid_NotInManifest"), std::string()}) {
+    for (const std::string& src :
+         {garbage, TempPath("missing.avi"), std::string("vid_NotInManifest"), std::string()}) {
         VideoRig r;
         r.player->source = src;
         r.player->Prepare();

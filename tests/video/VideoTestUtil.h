@@ -42,7 +42,8 @@ struct Encoder {
 
 inline bool MakeVideo(const std::string& path, int frames, int fps, bool withSound, std::string& error) {
     Encoder e;
-    if (avformat_alloc_output_context2(&e.oc, nullptr, "avi", path.c_str()) < 0) return error = "no avi muxer", false;
+    if (avformat_alloc_output_context2(&e.oc, nullptr, "avi", path.c_str()) < 0)
+        return error = "no avi muxer", false;
     const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!vcodec) return error = "no MPEG-4 encoder", false;
     e.vs = avformat_new_stream(e.oc, nullptr);
