@@ -101,10 +101,11 @@ int GLRenderer::Program::U(const char* n) {
 }
 
 GLRenderer::GLRenderer(Window& window) : window_(window) {
-    sceneProg_.id = Link(glsl::kSceneVertex, glsl::kSceneFragment, "scene");
+    // The most common variant, compiled now so that a broken driver shows at once.
+    const bool sceneOk = UseScene(kLit | kTex).id != 0;
     skyProg_.id = Link(glsl::kSkyVertex, glsl::kSkyFragment, "sky");
     overlayProg_.id = Link(glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay");
-    ok_ = sceneProg_.id && skyProg_.id && overlayProg_.id;
+    ok_ = sceneOk && skyProg_.id && overlayProg_.id;
     if (!ok_) Log::Error("The GL renderer cannot draw (shaders failed); the screen stays black.");
 
     glGenVertexArrays(1, &skyVao_);
@@ -167,7 +168,7 @@ GLRenderer::~GLRenderer() {
     const GLuint bufs[] = {streamVbo_, streamIbo_, overlayVbo_, overlayIbo_, batchVbo_, batchIbo_};
     glDeleteBuffers(6, bufs);
     glDeleteTextures(1, &whiteTex_);
-    glDeleteProgram(sceneProg_.id);
+    for (auto& [k, p] : sceneVariants_) glDeleteProgram(p.id);
     glDeleteProgram(skyProg_.id);
     glDeleteProgram(overlayProg_.id);
 }
@@ -208,7 +209,9 @@ uint32_t GLRenderer::TextureName(const std::shared_ptr<Texture>& t) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         } else {
             glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            // Trilinear filtering costs a software rasteriser a lot; one mip level per pixel looks the same
+            // here.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         }
         t->glName = it->second.name;
@@ -307,7 +310,7 @@ void GLRenderer::UpdateStaticBatch() {
     }
 }
 
-void GLRenderer::SelectLights(const Vector3& mn, const Vector3& mx) {
+int GLRenderer::SelectLights(const Vector3& mn, const Vector3& mx) {
     struct Pick {
         float d;
         int i;
@@ -320,45 +323,79 @@ void GLRenderer::SelectLights(const Vector3& mn, const Vector3& mx) {
     }
     std::sort(picks, picks + n, [](const Pick& a, const Pick& b) { return a.d < b.d; });
     n = std::min(n, glsl::kMaxPointLights);
-    float pos[glsl::kMaxPointLights * 4];
-    float col[glsl::kMaxPointLights * 3];
     for (int k = 0; k < n; ++k) {
         const PointLight& l = frameLights_[picks[k].i];
-        pos[k * 4 + 0] = l.position.x;
-        pos[k * 4 + 1] = l.position.y;
-        pos[k * 4 + 2] = l.position.z;
-        pos[k * 4 + 3] = l.range;
-        col[k * 3 + 0] = l.color.x;
-        col[k * 3 + 1] = l.color.y;
-        col[k * 3 + 2] = l.color.z;
+        pointPos_[k * 4 + 0] = l.position.x;
+        pointPos_[k * 4 + 1] = l.position.y;
+        pointPos_[k * 4 + 2] = l.position.z;
+        pointPos_[k * 4 + 3] = l.range;
+        pointColor_[k * 3 + 0] = l.color.x;
+        pointColor_[k * 3 + 1] = l.color.y;
+        pointColor_[k * 3 + 2] = l.color.z;
     }
-    glUniform1i(sceneProg_.U("uPointCount"), n);
-    if (n > 0) {
-        glUniform4fv(sceneProg_.U("uPointPos"), n, pos);
-        glUniform3fv(sceneProg_.U("uPointColor"), n, col);
+    pointCount_ = n;
+    return n;
+}
+
+GLRenderer::Program& GLRenderer::UseScene(int bits) {
+    auto it = sceneVariants_.find(bits);
+    if (it == sceneVariants_.end()) {
+        std::string defs = "#version 330 core\n";
+        defs += "#define LIT " + std::to_string((bits & kLit) ? 1 : 0) + "\n";
+        defs += "#define TEX " + std::to_string((bits & kTex) ? 1 : 0) + "\n";
+        defs += "#define CUTOFF " + std::to_string((bits & kCutoff) ? 1 : 0) + "\n";
+        defs += "#define POINTS " + std::to_string((bits & kPoints) ? 1 : 0) + "\n";
+        defs += "#define FOG " + std::to_string((bits >> 4) & 3) + "\n";
+        const std::string fs = defs + glsl::kSceneFragment;
+        Program p;
+        p.id = Link(glsl::kSceneVertex, fs.c_str(), "scene");
+        it = sceneVariants_.emplace(bits, std::move(p)).first;
+        if (it->second.id) {
+            glUseProgram(it->second.id);
+            glUniform1i(it->second.U("uTex"), 0);
+        }
+        current_ = &it->second;
     }
+    Program& p = it->second;
+    if (current_ != &p) glUseProgram(p.id);
+    current_ = &p;
+    if (p.id && p.cameraStamp != cameraStamp_) {
+        p.cameraStamp = cameraStamp_;
+        glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(camU_.viewProj));
+        glUniform3fv(p.U("uCamPos"), 1, glm::value_ptr(camU_.camPos));
+        glUniform3fv(p.U("uAmbient"), 1, glm::value_ptr(camU_.ambient));
+        glUniform3fv(p.U("uDirDir"), 1, glm::value_ptr(camU_.dirDir));
+        glUniform3fv(p.U("uDirColor"), 1, glm::value_ptr(camU_.dirColor));
+        glUniform3fv(p.U("uFogColor"), 1, glm::value_ptr(camU_.fogColor));
+        glUniform3fv(p.U("uFogParams"), 1, glm::value_ptr(camU_.fogParams));
+    }
+    return p;
 }
 
 void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3& mx) {
-    glUniform4fv(sceneProg_.U("uColor"), 1, glm::value_ptr(m.color));
+    const int n = m.unlit ? 0 : SelectLights(mn, mx);
+    int bits = (camU_.fogMode << 4) | (m.unlit ? 0 : kLit) | (m.mainTexture ? kTex : 0) |
+               (m.alphaCutoff > 0 ? kCutoff : 0) | (n > 0 ? kPoints : 0);
+    Program& p = UseScene(bits);
+    glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
     glActiveTexture(GL_TEXTURE0);
-    if (m.mainTexture) {
+    if (m.mainTexture)
         TextureName(m.mainTexture);
-        glUniform1i(sceneProg_.U("uHasTex"), 1);
-    } else {
+    else
         glBindTexture(GL_TEXTURE_2D, whiteTex_);
-        glUniform1i(sceneProg_.U("uHasTex"), 0);
-    }
-    glUniform4f(sceneProg_.U("uUVTransform"), m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
-    glUniform1f(sceneProg_.U("uCutoff"), m.alphaCutoff);
-    glUniform1i(sceneProg_.U("uUnlit"), m.unlit ? 1 : 0);
+    glUniform4f(p.U("uUVTransform"), m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
+    glUniform1f(p.U("uCutoff"), m.alphaCutoff);
     const Vector3 e = m.emissionRgb();
-    glUniform3f(sceneProg_.U("uEmission"), e.x, e.y, e.z);
+    glUniform3f(p.U("uEmission"), e.x, e.y, e.z);
     if (m.doubleSided)
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
-    if (!m.unlit) SelectLights(mn, mx);
+    if (n > 0) {
+        glUniform1i(p.U("uPointCount"), n);
+        glUniform4fv(p.U("uPointPos"), n, pointPos_);
+        glUniform3fv(p.U("uPointColor"), n, pointColor_);
+    }
 }
 
 void GLRenderer::DrawSky(const Camera& cam) {
@@ -403,7 +440,6 @@ void GLRenderer::DrawStream(const std::vector<Vertex3D>& v, const std::vector<ui
     for (auto& [tex, count] : runs) {
         glActiveTexture(GL_TEXTURE0);
         TextureName(tex);
-        glUniform1i(sceneProg_.U("uHasTex"), tex ? 1 : 0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
         ++stats_.drawCalls;
@@ -422,7 +458,10 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
     } else if (cam.clearFlags == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (skyClear && RenderSettings::skybox) DrawSky(cam);
+    if (skyClear && RenderSettings::skybox) {
+        DrawSky(cam);
+        current_ = nullptr;
+    }
     ++stats_.camerasDrawn;
     if (!cam.hasDepthRange()) return;
 
@@ -432,31 +471,22 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
     const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
     auto inMask = [&](int layer) { return (mask & (1u << (layer & 31))) != 0; };
 
-    glUseProgram(sceneProg_.id);
-    glUniformMatrix4fv(sceneProg_.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3f(sceneProg_.U("uCamPos"), camPos.x, camPos.y, camPos.z);
-    glUniform1i(sceneProg_.U("uTex"), 0);
-    const Color amb = RenderSettings::ambientLight;
-    glUniform3f(sceneProg_.U("uAmbient"), amb.r, amb.g, amb.b);
+    ++cameraStamp_;
+    camU_ = CameraUniforms{};
+    camU_.viewProj = vp;
+    camU_.camPos = camPos;
+    camU_.ambient = Vector3(RenderSettings::ambientLight);
     if (Light* sun = Light::mainDirectional()) {
-        const Vector3 d = SafeNormalize(sun->transform().forward());
-        const Vector3 c = Vector3(sun->color) * sun->intensity;
-        glUniform3f(sceneProg_.U("uDirDir"), d.x, d.y, d.z);
-        glUniform3f(sceneProg_.U("uDirColor"), c.x, c.y, c.z);
-    } else {
-        glUniform3f(sceneProg_.U("uDirDir"), 0, -1, 0);
-        glUniform3f(sceneProg_.U("uDirColor"), 0, 0, 0);
+        camU_.dirDir = SafeNormalize(sun->transform().forward());
+        camU_.dirColor = Vector3(sun->color) * sun->intensity;
     }
-    int fogMode = 0;
     if (RenderSettings::fog)
-        fogMode = RenderSettings::fogMode == FogMode::Linear        ? 1
-                  : RenderSettings::fogMode == FogMode::Exponential ? 2
-                                                                    : 3;
-    glUniform1i(sceneProg_.U("uFogMode"), fogMode);
-    const Color fc = RenderSettings::fogColor;
-    glUniform3f(sceneProg_.U("uFogColor"), fc.r, fc.g, fc.b);
-    glUniform3f(sceneProg_.U("uFogParams"), RenderSettings::fogStartDistance, RenderSettings::fogEndDistance,
-                RenderSettings::fogDensity);
+        camU_.fogMode = RenderSettings::fogMode == FogMode::Linear        ? 1
+                        : RenderSettings::fogMode == FogMode::Exponential ? 2
+                                                                          : 3;
+    camU_.fogColor = Vector3(RenderSettings::fogColor);
+    camU_.fogParams =
+        Vector3(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -507,8 +537,8 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
         if (it.group >= 0) {
             const auto& grp = groups[it.group];
             SetMaterial(*grp.material, grp.boundsMin, grp.boundsMax);
-            glUniformMatrix4fv(sceneProg_.U("uModel"), 1, GL_FALSE, glm::value_ptr(Matrix4(1)));
-            glUniformMatrix3fv(sceneProg_.U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(identity3));
+            glUniformMatrix4fv(current_->U("uModel"), 1, GL_FALSE, glm::value_ptr(Matrix4(1)));
+            glUniformMatrix3fv(current_->U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(identity3));
             glFrontFace(GL_CCW);
             glBindVertexArray(batchVao_);
             glDrawElements(
@@ -523,8 +553,8 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
         SetMaterial(*it.mr->sharedMaterials[it.slot], it.mn, it.mx);
         const Matrix4 model = it.mr->transform().localToWorldMatrix();
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(sceneProg_.U("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(sceneProg_.U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
+        glUniformMatrix4fv(current_->U("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(current_->U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(nm));
         glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CW : GL_CCW);
         const SubMesh sm = mesh->submesh(it.slot);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
@@ -550,14 +580,13 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
             runs.emplace_back(tex, 6);
     };
     auto beginUnlit = [&](float cutoff) {
-        glUniform4f(sceneProg_.U("uColor"), 1, 1, 1, 1);
-        glUniform4f(sceneProg_.U("uUVTransform"), 1, 1, 0, 0);
-        glUniform1f(sceneProg_.U("uCutoff"), cutoff);
-        glUniform1i(sceneProg_.U("uUnlit"), 1);
-        glUniform3f(sceneProg_.U("uEmission"), 0, 0, 0);
-        glUniform1i(sceneProg_.U("uPointCount"), 0);
-        glUniformMatrix4fv(sceneProg_.U("uModel"), 1, GL_FALSE, glm::value_ptr(Matrix4(1)));
-        glUniformMatrix3fv(sceneProg_.U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(identity3));
+        Program& p = UseScene((camU_.fogMode << 4) | kTex | (cutoff > 0 ? kCutoff : 0));
+        glUniform4f(p.U("uColor"), 1, 1, 1, 1);
+        glUniform4f(p.U("uUVTransform"), 1, 1, 0, 0);
+        glUniform1f(p.U("uCutoff"), cutoff);
+        glUniform3f(p.U("uEmission"), 0, 0, 0);
+        glUniformMatrix4fv(p.U("uModel"), 1, GL_FALSE, glm::value_ptr(Matrix4(1)));
+        glUniformMatrix3fv(p.U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(identity3));
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -685,7 +714,11 @@ void GLRenderer::Render() {
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* c : cams) DrawCamera(*c, vw, vh);
+    current_ = nullptr;
+    for (Camera* c : cams) {
+        current_ = nullptr;
+        DrawCamera(*c, vw, vh);
+    }
     DrawOverlay(vw, vh);
     glBindVertexArray(0);
 

@@ -64,9 +64,17 @@ private:
     };
     struct Program {
         uint32_t id = 0;
+        uint64_t cameraStamp = 0; // camera whose uniforms it holds
         std::unordered_map<std::string, int> uniforms;
         int U(const char* n);
     };
+    /// Per-camera values every scene variant needs.
+    struct CameraUniforms {
+        Matrix4 viewProj{1};
+        Vector3 camPos{0}, ambient{0}, dirDir{0, -1, 0}, dirColor{0}, fogColor{0}, fogParams{0};
+        int fogMode = 0;
+    };
+    enum VariantBits { kLit = 1, kTex = 2, kCutoff = 4, kPoints = 8 };
 
     uint32_t TextureName(const std::shared_ptr<Texture>& t);
     bool BindMesh(const std::shared_ptr<Mesh>& m);
@@ -75,13 +83,23 @@ private:
     void DrawCamera(Camera& cam, int vw, int vh);
     void DrawSky(const Camera& cam);
     void SetMaterial(const Material& m, const Vector3& boundsMin, const Vector3& boundsMax);
-    void SelectLights(const Vector3& mn, const Vector3& mx);
+    /// Picks the point lights nearest to a box into pointPos_/pointColor_; returns how many.
+    int SelectLights(const Vector3& mn, const Vector3& mx);
+    /// Binds the scene program variant (bits | fog mode << 4), compiling it on first use.
+    Program& UseScene(int bits);
     void DrawOverlay(int vw, int vh);
     void DrawStream(const std::vector<Vertex3D>& v, const std::vector<uint32_t>& i,
                     const std::vector<std::pair<std::shared_ptr<Texture>, uint32_t>>& runs);
 
     Window& window_;
-    Program sceneProg_, skyProg_, overlayProg_;
+    Program skyProg_, overlayProg_;
+    std::unordered_map<int, Program> sceneVariants_;
+    Program* current_ = nullptr;
+    CameraUniforms camU_;
+    uint64_t cameraStamp_ = 0;
+    int pointCount_ = 0;
+    float pointPos_[64] = {};
+    float pointColor_[48] = {};
     uint32_t skyVao_ = 0;
     uint32_t streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     uint32_t overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;

@@ -27,7 +27,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSceneFragment = R"(#version 330 core
+// Compiled in variants (see GLRenderer::SceneVariant): LIT, TEX, CUTOFF, POINTS and FOG (0 none,
+// 1 linear, 2 exponential, 3 exponential squared) are defined before this text. Opaque variants carry
+// no discard, so hidden pixels are rejected before shading.
+inline constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -35,10 +38,8 @@ in vec4 vColor;
 out vec4 oColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform int uHasTex;
 uniform vec4 uUVTransform;
 uniform float uCutoff;
-uniform int uUnlit;
 uniform vec3 uAmbient;
 uniform vec3 uDirDir;
 uniform vec3 uDirColor;
@@ -46,41 +47,45 @@ uniform int uPointCount;
 uniform vec4 uPointPos[16];
 uniform vec3 uPointColor[16];
 uniform vec3 uEmission;
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 uniform vec3 uCamPos;
 void main() {
     vec4 base = uColor * vColor;
-    if (uHasTex != 0) base *= texture(uTex, vUV * uUVTransform.xy + uUVTransform.zw);
+#if TEX
+    base *= texture(uTex, vUV * uUVTransform.xy + uUVTransform.zw);
+#endif
+#if CUTOFF
     if (base.a < uCutoff) discard;
+#endif
     vec3 rgb = base.rgb;
-    if (uUnlit == 0) {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i].xyz - vWorld;
-            float d2 = dot(d, d);
-            float r2 = uPointPos[i].w * uPointPos[i].w;
-            if (d2 < r2) {
-                float x = d2 / r2;
-                float att = clamp((1.0 - x) * 5.0, 0.0, 1.0) / (1.0 + 25.0 * x);
-                float ndl = max(dot(n, d * inversesqrt(max(d2, 1e-6))), 0.0);
-                light += uPointColor[i] * (ndl * att);
-            }
-        }
-        rgb *= light;
+#if LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
+#if POINTS
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float d2 = dot(d, d);
+        float r2 = uPointPos[i].w * uPointPos[i].w;
+        float x = d2 / r2;
+        float att = clamp((1.0 - x) * 5.0, 0.0, 1.0) / (1.0 + 25.0 * x);
+        float ndl = max(dot(n, d * inversesqrt(max(d2, 1e-6))), 0.0);
+        light += uPointColor[i] * (ndl * att);
     }
+#endif
+    rgb *= light;
+#endif
     rgb += uEmission;
-    if (uFogMode > 0) {
-        float dist = length(vWorld - uCamPos);
-        float f;
-        if (uFogMode == 1) f = clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 2) f = exp(-uFogParams.z * dist);
-        else { float k = uFogParams.z * dist; f = exp(-k * k); }
-        rgb = mix(uFogColor, rgb, f);
-    }
+#if FOG == 1
+    float f = clamp((uFogParams.y - length(vWorld - uCamPos)) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    rgb = mix(uFogColor, rgb, f);
+#elif FOG == 2
+    rgb = mix(uFogColor, rgb, exp(-uFogParams.z * length(vWorld - uCamPos)));
+#elif FOG == 3
+    float k = uFogParams.z * length(vWorld - uCamPos);
+    rgb = mix(uFogColor, rgb, exp(-k * k));
+#endif
     oColor = vec4(rgb, base.a);
 }
 )";
