@@ -4,6 +4,8 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MidiPlayer.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -11,6 +13,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace engine;
 
@@ -76,8 +80,39 @@ void BM_GetOutputData64(benchmark::State& state) {
     }
 }
 
+/// A frame of a song rendered by FluidSynth into its source (null backend: 735 frames per step).
+void BM_FrameMidiSong(benchmark::State& state) {
+    if (!std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) {
+        state.SkipWithError("no TimGM6mb soundfont");
+        return;
+    }
+    // Four-note chords, one per beat, for 64 beats.
+    std::vector<uint8_t> t;
+    for (int beat = 0; beat < 64; ++beat) {
+        for (int n = 0; n < 4; ++n) t.insert(t.end(), {0x00, 0x90, uint8_t(48 + beat % 12 + n * 4), 90});
+        t.insert(t.end(), {0x83, 0x60, 0x80, uint8_t(48 + beat % 12), 64});
+        for (int n = 1; n < 4; ++n) t.insert(t.end(), {0x00, 0x80, uint8_t(48 + beat % 12 + n * 4), 64});
+    }
+    t.insert(t.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(t.size() >> (8 * i)));
+    b.insert(b.end(), t.begin(), t.end());
+    const auto path = std::filesystem::temp_directory_path() / "vortelak_bench_song.mid";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    Assets::Add({"ST_Bench", "midi", path.string(), {}});
+    Log::SetEcho(false);
+    Engine engine;
+    auto* player = engine.CreateObject("Music")->AddComponent<MidiPlayer>();
+    player->midiName = "ST_Bench";
+    player->loop = true;
+    player->Play();
+    for (auto _ : state) engine.Step(1.0 / 60);
+    Assets::Clear();
+}
+
 } // namespace
 
+BENCHMARK(BM_FrameMidiSong)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame32SourcesNull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame32SourcesOpenAL)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetOutputData64)->Unit(benchmark::kNanosecond);
