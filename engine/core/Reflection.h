@@ -405,3 +405,14 @@ bool ReadFields(Component& c, const json& fields, ReadContext& ctx);
     }
 
 #include "engine/core/EngineSystem.h" // VORTELAK_CONCAT
+
+namespace engine {
+/// Raw JSON kept as it is (for small data tables such as an animator's states).
+template <> struct FieldTraits<nlohmann::json> {
+    static bool Read(nlohmann::json& v, const nlohmann::json& j, ReadContext&) {
+        v = j;
+        return true;
+    }
+    static void Copy(nlohmann::json& d, const nlohmann::json& s, const CopyContext&) { d = s; }
+};
+} // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/render/Animator.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
+
+#include <cmath>
+
+namespace engine {
+
+void Animator::Reflect(TypeBuilder<Animator>& t) {
+    t.field("controller", &Animator::controller)
+        .field("speed", &Animator::speed)
+        .field("unscaledTime", &Animator::unscaledTime);
+}
+
+void Animator::Awake() { Rebuild(); }
+
+void Animator::Rebuild() {
+    states_.clear();
+    transitions_.clear();
+    bools_.clear();
+    triggers_.clear();
+    current_.clear();
+    built_ = true;
+    const auto& c = controller;
+    if (!c.is_object()) {
+        Log::Error("Animator on " + name() + ": \"controller\" must be an object; the animator stays still.");
+        return;
+    }
+    if (c.contains("parameters") && c["parameters"].is_object()) {
+        for (auto& [k, v] : c["parameters"].items()) {
+            const std::string kind = v.is_string() ? v.get<std::string>() : "";
+            if (kind == "trigger")
+                triggers_[k] = false;
+            else
+                bools_[k] = v.is_boolean() ? v.get<bool>() : false;
+        }
+    }
+    if (c.contains("states") && c["states"].is_array()) {
+        for (auto& s : c["states"]) {
+            if (!s.is_object() || !s.contains("name")) continue;
+            State st;
+            st.name = s.value("name", "");
+            st.fps = s.value("fps", 8.0f);
+            st.loop = s.value("loop", true);
+            if (s.contains("frames") && s["frames"].is_array())
+                for (auto& f : s["frames"])
+                    if (f.is_string())
+                        if (auto sp = Assets::Load<Sprite>(f.get<std::string>())) st.frames.push_back(sp);
+            if (s.contains("offset")) {
+                ReadContext ctx;
+                st.hasOffset = FieldTraits<Vector3>::Read(st.offset, s["offset"], ctx);
+            }
+            states_.push_back(std::move(st));
+        }
+    }
+    if (c.contains("transitions") && c["transitions"].is_array()) {
+        for (auto& t : c["transitions"]) {
+            if (!t.is_object()) continue;
+            Transition tr;
+            tr.from = t.value("from", "*");
+            tr.to = t.value("to", "");
+            tr.trigger = t.value("trigger", "");
+            tr.exitTime = t.value("exitTime", -1.0f);
+            if (t.contains("when") && t["when"].is_object())
+                for (auto& [k, v] : t["when"].items()) tr.when[k] = v.is_boolean() && v.get<bool>();
+            if (!Find(tr.to)) {
+                Log::Error("Animator on " + name() + ": transition to unknown state \"" + tr.to +
+                           "\" (skipped).");
+                continue;
+            }
+            transitions_.push_back(std::move(tr));
+        }
+    }
+    baseLocalPosition_ = transform().localPosition();
+    const std::string entry = c.value("entry", states_.empty() ? std::string() : states_.front().name);
+    if (Find(entry)) Enter(entry);
+}
+
+const Animator::State* Animator::Find(const std::string& n) const {
+    for (auto& s : states_)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+void Animator::SetBool(const std::string& n, bool v) {
+    auto it = bools_.find(n);
+    if (it == bools_.end()) {
+        Log::Warning("Animator on " + name() + " has no bool parameter \"" + n + "\".");
+        bools_[n] = v; // remembered, so the warning comes once
+        return;
+    }
+    it->second = v;
+}
+
+bool Animator::GetBool(const std::string& n) const {
+    auto it = bools_.find(n);
+    return it != bools_.end() && it->second;
+}
+
+void Animator::SetTrigger(const std::string& n) { triggers_[n] = true; }
+void Animator::ResetTrigger(const std::string& n) { triggers_[n] = false; }
+
+void Animator::Enter(const std::string& n) {
+    current_ = n;
+    stateTime_ = 0;
+    const State* s = Find(n);
+    if (s && s->hasOffset)
+        transform().SetLocalPosition(baseLocalPosition_ + s->offset);
+    else if (s)
+        transform().SetLocalPosition(baseLocalPosition_);
+    Show();
+}
+
+bool Animator::TryTransitions() {
+    const State* cur = Find(current_);
+    for (auto& t : transitions_) {
+        if (t.from != "*" && t.from != current_) continue;
+        if (t.from == "*" && t.to == current_ && t.trigger.empty()) continue; // already there
+        bool ok = true;
+        for (auto& [k, v] : t.when)
+            if (GetBool(k) != v) ok = false;
+        if (!t.trigger.empty()) {
+            auto it = triggers_.find(t.trigger);
+            ok = ok && it != triggers_.end() && it->second;
+        }
+        if (t.exitTime >= 0 && cur) {
+            const float length = cur->frames.empty() ? 0.0f : cur->frames.size() / std::max(cur->fps, 0.001f);
+            ok = ok && stateTime_ >= t.exitTime * length;
+        }
+        if (!ok) continue;
+        if (!t.trigger.empty()) triggers_[t.trigger] = false;
+        Enter(t.to);
+        return true;
+    }
+    return false;
+}
+
+void Animator::Update(float seconds) {
+    if (!built_) Rebuild();
+    stateTime_ += seconds * speed;
+    // A few hops at most, so a cycle of instant transitions cannot hang the frame.
+    for (int i = 0; i < 4 && TryTransitions(); ++i) {
+    }
+    Show();
+}
+
+void Animator::Update() { Update(unscaledTime ? Time::unscaledDelta() : Time::delta()); }
+
+void Animator::Show() {
+    const State* s = Find(current_);
+    if (!s || s->frames.empty()) return;
+    auto* sr = gameObject().GetComponentInChildren<SpriteRenderer>(true);
+    if (!sr) return;
+    const size_t n = s->frames.size();
+    size_t i = static_cast<size_t>(std::floor(stateTime_ * s->fps));
+    i = s->loop ? i % n : std::min(i, n - 1);
+    sr->sprite = s->frames[i];
+}
+
+VORTELAK_COMPONENT(Animator);
+
+} // namespace engine
