@@ -97,13 +97,13 @@ void BuildSchool(Engine& e) {
         mr->SetSharedMaterial(k ? ceiling : floor);
     }
     auto tex = SpriteTexture(256);
-    for (int i = 0; i < (std::getenv("VB_NOSPRITES") ? 0 : 20); ++i) {
+    for (int i = 0; i < 20; ++i) {
         GameObject* go = e.CreateObject("Character");
         go->transform().SetPosition(Vector3(25 + (i % 5) * 50.0f, 0, 25 + (i / 5) * 60.0f));
         auto* sr = go->AddComponent<SpriteRenderer>();
         sr->sprite = Sprite::Create(tex, {0.5f, 0.0f}, 32.0f);
     }
-    for (int i = 0; i < (std::getenv("VB_NOLIGHTS") ? 0 : 8); ++i) {
+    for (int i = 0; i < 8; ++i) {
         GameObject* go = e.CreateObject("Lamp");
         go->transform().SetPosition(Vector3(25 + (i % 4) * 75.0f, 8, 40 + (i / 4) * 150.0f));
         auto* l = go->AddComponent<Light>();
@@ -117,7 +117,7 @@ void BuildSchool(Engine& e) {
     s->type = LightType::Directional;
     s->intensity = 0.5f;
     RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f, 1);
-    RenderSettings::fog = !std::getenv("VB_NOFOG");
+    RenderSettings::fog = true;
     RenderSettings::fogMode = FogMode::Linear;
     RenderSettings::fogStartDistance = 20;
     RenderSettings::fogEndDistance = 250;

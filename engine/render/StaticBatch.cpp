@@ -4,6 +4,8 @@
 #include "engine/render/Frustum.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -52,41 +54,65 @@ void StaticBatch::Build(const std::unordered_set<const Renderer*>& skip) {
         mem.matrix = r->transform().localToWorldMatrix();
         for (auto& m : r->sharedMaterials) mem.materials.push_back(m.get());
 
-        Vector3 wmn, wmx;
-        TransformBox(mem.matrix, mesh->boundsMin(), mesh->boundsMax(), wmn, wmx);
-        const Vector3 c = (wmn + wmx) * 0.5f;
-        const int cx = static_cast<int>(std::floor(c.x / cellSize)),
-                  cz = static_cast<int>(std::floor(c.z / cellSize));
         const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(mem.matrix)));
         // A mirrored transform turns the winding around; put it back so back faces stay culled.
         const bool mirrored = glm::determinant(glm::mat3(mem.matrix)) < 0;
         const int layer = r->gameObject().layer;
+        std::vector<Vertex3D> world(mesh->vertices.size());
+        for (size_t i = 0; i < world.size(); ++i) {
+            world[i] = mesh->vertices[i];
+            world[i].position = Vector3(mem.matrix * Vector4(world[i].position, 1));
+            world[i].normal = SafeNormalize(normalMat * world[i].normal);
+        }
         for (size_t slot = 0; slot < r->sharedMaterials.size(); ++slot) {
             const SubMesh sm = mesh->submesh(slot);
-            auto& p = pending[Key{r->sharedMaterials[slot].get(), layer, cx, cz}];
-            if (!p.material) {
-                p.material = r->sharedMaterials[slot];
-                p.layer = layer;
-            }
-            // Only the vertices this range uses, renumbered.
-            std::unordered_map<uint32_t, uint32_t> remap;
-            for (uint32_t i = sm.firstIndex; i < sm.firstIndex + sm.indexCount && i < mesh->indices.size();
-                 ++i) {
-                const uint32_t src = mesh->indices[i];
-                auto [it, fresh] = remap.emplace(src, static_cast<uint32_t>(p.verts.size()));
-                if (fresh) {
-                    Vertex3D v = mesh->vertices[src];
-                    v.position = Vector3(mem.matrix * Vector4(v.position, 1));
-                    v.normal = SafeNormalize(normalMat * v.normal);
-                    p.verts.push_back(v);
-                    p.mn = glm::min(p.mn, v.position);
-                    p.mx = glm::max(p.mx, v.position);
+            const auto& mat = r->sharedMaterials[slot];
+            const uint32_t end = std::min<uint32_t>(sm.firstIndex + sm.indexCount,
+                                                    static_cast<uint32_t>(mesh->indices.size()));
+            for (uint32_t i = sm.firstIndex; i + 2 < end; i += 3) {
+                Vertex3D a = world[mesh->indices[i]], b = world[mesh->indices[i + 1]],
+                         c = world[mesh->indices[i + 2]];
+                if (mirrored) std::swap(b, c);
+                // Big faces (a floor under the whole school) are cut into pieces no longer than a cell,
+                // so each piece gets the lights near it.
+                std::vector<std::array<Vertex3D, 3>> stack{{a, b, c}};
+                while (!stack.empty()) {
+                    auto t = stack.back();
+                    stack.pop_back();
+                    const float l0 = glm::length(t[1].position - t[0].position);
+                    const float l1 = glm::length(t[2].position - t[1].position);
+                    const float l2 = glm::length(t[0].position - t[2].position);
+                    const float longest = std::max({l0, l1, l2});
+                    if (longest > cellSize) {
+                        const int e = longest == l0 ? 0 : (longest == l1 ? 1 : 2);
+                        const Vertex3D& p = t[e];
+                        const Vertex3D& q = t[(e + 1) % 3];
+                        Vertex3D m;
+                        m.position = (p.position + q.position) * 0.5f;
+                        m.normal = SafeNormalize(p.normal + q.normal);
+                        m.uv = (p.uv + q.uv) * 0.5f;
+                        m.color = (p.color + q.color) * 0.5f;
+                        const Vertex3D& o = t[(e + 2) % 3];
+                        stack.push_back({p, m, o});
+                        stack.push_back({m, q, o});
+                        continue;
+                    }
+                    const Vector3 centre = (t[0].position + t[1].position + t[2].position) / 3.0f;
+                    const int cx = static_cast<int>(std::floor(centre.x / cellSize));
+                    const int cz = static_cast<int>(std::floor(centre.z / cellSize));
+                    auto& pend = pending[Key{mat.get(), layer, cx, cz}];
+                    if (!pend.material) {
+                        pend.material = mat;
+                        pend.layer = layer;
+                    }
+                    for (const Vertex3D& v : t) {
+                        pend.idx.push_back(static_cast<uint32_t>(pend.verts.size()));
+                        pend.verts.push_back(v);
+                        pend.mn = glm::min(pend.mn, v.position);
+                        pend.mx = glm::max(pend.mx, v.position);
+                    }
                 }
-                p.idx.push_back(it->second);
             }
-            if (mirrored)
-                for (size_t i = p.idx.size() - (sm.indexCount / 3) * 3; i + 2 < p.idx.size(); i += 3)
-                    std::swap(p.idx[i + 1], p.idx[i + 2]);
         }
         members_set_.insert(r);
         members_.push_back(std::move(mem));

@@ -282,8 +282,13 @@ TEST_F(RenderHeadless, StaticBoxesMergeIntoFewGroups) {
     batch.Build();
     EXPECT_EQ(batch.memberCount(), 152u);
     EXPECT_FALSE(batch.Contains(moving));
-    EXPECT_LE(batch.groups().size(), 20u);
-    EXPECT_EQ(batch.indices().size(), 152u * 36u);
+    // Two materials over 5 x 5 cells at most (walls on the edge reach into the cells beyond).
+    EXPECT_LE(batch.groups().size(), 50u);
+    EXPECT_GT(batch.indices().size(), 152u * 36u) << "floor and ceiling were cut into cell-sized pieces";
+    for (const auto& g : batch.groups()) {
+        EXPECT_LE(g.boundsMax.x - g.boundsMin.x, 2 * batch.cellSize);
+        EXPECT_LE(g.boundsMax.z - g.boundsMin.z, 2 * batch.cellSize);
+    }
     std::vector<const Renderer*> changed;
     EXPECT_FALSE(batch.CheckChanged(changed));
     // A door swapping its material, or a wall switched off, is noticed.
