@@ -1,0 +1,20 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+void Button::Reflect(TypeBuilder<Button>& t) {
+    t.inherit<Selectable>().field("onClick", &Button::onClick).method("Press", &Button::Press);
+}
+
+void Button::Press() {
+    if (!isActiveAndEnabled() || !IsInteractable()) return;
+    onClick.Invoke();
+}
+
+void Button::OnPointerClick(const PointerEventData& e) {
+    if (e.button == 0) Press();
+}
+
+VORTELAK_COMPONENT(Button);
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// A text label: DejaVu Sans, rich text, wrapping and alignment inside its rectangle.
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextLayout.h"
+
+#include <string>
+
+namespace engine {
+
+class Text : public Graphic {
+public:
+    std::string text;
+    float fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool richText = true;
+    /// Wraps words at the rectangle's width; off lets lines run past it.
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+
+    static void Reflect(TypeBuilder<Text>& t);
+    void Draw(DrawList2D& list, const UiDrawState& state) override;
+
+    /// The layout for the rectangle of the last layout pass (cached until something changes).
+    const TextLayoutResult& layout();
+    /// Width and height the text needs without wrapping, canvas units.
+    Vector2 preferredSize();
+
+private:
+    const TextLayoutResult& LayoutFor(const UiRect& rect, float pixelScale);
+    TextLayoutResult cache_;
+    struct Key {
+        std::string text;
+        float fontSize = -1, lineSpacing = 0, pixelScale = 0;
+        FontStyle style{};
+        TextAnchor alignment{};
+        bool rich = false, wrap = false;
+        Color color{};
+        float rx = 0, ry = 0, rw = 0, rh = 0;
+        uint64_t generation = 0;
+        bool operator==(const Key&) const = default;
+    } key_;
+    float lastPixelScale_ = 1.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,204 @@
+#include "UiTestSupport.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+
+using namespace uitest;
+
+namespace {
+
+std::string U8(const std::u32string& s) { return EncodeUtf8(s); }
+
+TEST(RichTextParsing, TagsNestAndUnknownMarkupStays) {
+    struct Expect {
+        std::string text;
+        bool bold, italic, underline, hasColor;
+        float size;
+    };
+    struct Case {
+        const char* input;
+        std::vector<Expect> runs;
+    };
+    const Case cases[] = {
+        {"plain", {{"plain", false, false, false, false, 0}}},
+        {"a<b>b</b>c", {{"a", 0, 0, 0, 0, 0}, {"b", 1, 0, 0, 0, 0}, {"c", 0, 0, 0, 0, 0}}},
+        {"<b><i>x</i>y</b>", {{"x", 1, 1, 0, 0, 0}, {"y", 1, 0, 0, 0, 0}}},
+        {"<u>alt</u>", {{"alt", 0, 0, 1, 0, 0}}},
+        {"<size=30>B</size>k", {{"B", 0, 0, 0, 0, 30}, {"k", 0, 0, 0, 0, 0}}},
+        {"<color=#FF0000>r</color>", {{"r", 0, 0, 0, 1, 0}}},
+        {"<color=yellow>y</color>", {{"y", 0, 0, 0, 1, 0}}},
+        {"1 < 2 > 0", {{"1 < 2 > 0", 0, 0, 0, 0, 0}}},
+        {"</b>x", {{"</b>x", 0, 0, 0, 0, 0}}},
+        {"<color=nope>x</color>", {{"<color=nope>x</color>", 0, 0, 0, 0, 0}}},
+        {"<b>x<i>y</b>z</i>", {{"x", 1, 0, 0, 0, 0}, {"y", 1, 1, 0, 0, 0}, {"z", 0, 1, 0, 0, 0}}},
+        {"<B>ş</B>", {{"ş", 1, 0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        const auto runs = ParseRichText(c.input, true);
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.input;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(U8(runs[i].text), c.runs[i].text) << c.input;
+            EXPECT_EQ(runs[i].bold, c.runs[i].bold) << c.input;
+            EXPECT_EQ(runs[i].italic, c.runs[i].italic) << c.input;
+            EXPECT_EQ(runs[i].underline, c.runs[i].underline) << c.input;
+            EXPECT_EQ(runs[i].hasColor, c.runs[i].hasColor) << c.input;
+            EXPECT_FLOAT_EQ(runs[i].size, c.runs[i].size) << c.input;
+        }
+    }
+    EXPECT_EQ(ParseRichText("<b>x</b>", true)[0].bold, true);
+    EXPECT_EQ(U8(ParseRichText("<b>x</b>", false)[0].text), "<b>x</b>");
+    Color col;
+    ASSERT_TRUE(ParseColor("#FFEB04", col));
+    EXPECT_NEAR(col.g, 235 / 255.0f, 1e-6f);
+    EXPECT_NEAR(col.b, 4 / 255.0f, 1e-6f);
+    ASSERT_TRUE(ParseColor("#00000080", col));
+    EXPECT_NEAR(col.a, 128 / 255.0f, 1e-6f);
+    EXPECT_FALSE(ParseColor("#12345", col));
+}
+
+TEST(Utf8, DecodesTurkishAndReplacesDamage) {
+    const std::u32string s = DecodeUtf8("ıİşŞğĞçÇöÖüÜ");
+    EXPECT_EQ(s.size(), 12u);
+    EXPECT_EQ(s[0], U'\u0131');
+    EXPECT_EQ(s[1], U'\u0130');
+    EXPECT_EQ(EncodeUtf8(s), "ıİşŞğĞçÇöÖüÜ");
+    const std::u32string bad = DecodeUtf8(std::string("a\xC3") + "b\xFF");
+    EXPECT_EQ(bad, (std::u32string{U'a', 0xFFFD, U'b', 0xFFFD}));
+}
+
+TEST(Glyphs, EveryTurkishLetterHasAGlyph) {
+    if (!Fonts::Available(FontFace::Regular)) GTEST_SKIP() << "no DejaVu Sans (install fonts-dejavu-core)";
+    for (FontFace face : {FontFace::Regular, FontFace::Bold})
+        for (char32_t c : DecodeUtf8("ıİşŞğĞçÇöÖüÜ")) {
+            const Glyph& g = Fonts::GetGlyph(face, 24, static_cast<uint32_t>(c));
+            EXPECT_TRUE(g.present) << static_cast<uint32_t>(c);
+            EXPECT_GT(g.advance, 0) << static_cast<uint32_t>(c);
+            EXPECT_GT(g.size.x, 0) << static_cast<uint32_t>(c);
+            EXPECT_GT(g.size.y, 0) << static_cast<uint32_t>(c);
+        }
+    // The dotted capital İ is taller than I; the dotless ı has no dot above x-height.
+    EXPECT_GT(Fonts::GetGlyph(FontFace::Regular, 24, 0x130).size.y,
+              Fonts::GetGlyph(FontFace::Regular, 24, 'I').size.y);
+    EXPECT_LT(Fonts::GetGlyph(FontFace::Regular, 24, 0x131).size.y,
+              Fonts::GetGlyph(FontFace::Regular, 24, 'i').size.y);
+    // Glyph coverage lands in the atlas.
+    const Glyph& g = Fonts::GetGlyph(FontFace::Regular, 24, 0x15F);
+    const auto& px = Fonts::atlas()->pixels();
+    const int w = Fonts::atlas()->width();
+    int covered = 0;
+    for (int y = static_cast<int>(g.uvMin.y * w); y < static_cast<int>(g.uvMax.y * w); ++y)
+        for (int x = static_cast<int>(g.uvMin.x * w); x < static_cast<int>(g.uvMax.x * w); ++x)
+            covered += px[(static_cast<size_t>(y) * w + x) * 4 + 3] > 128;
+    EXPECT_GT(covered, 10);
+}
+
+struct LayoutCase : ::testing::Test {
+    void SetUp() override {
+        if (!Fonts::Available(FontFace::Regular))
+            GTEST_SKIP() << "no DejaVu Sans (install fonts-dejavu-core)";
+    }
+};
+
+TEST_F(LayoutCase, TurkishLineWrapsAtSpacesAndBreaks) {
+    TextSettings s;
+    s.fontSize = 20;
+    s.rect = {0, -200, 200, 200};
+    const std::string text = "Vay Canına! Sen Gerçek Bir Vortelak'cisin!";
+    const TextLayoutResult one = LayoutText(text, TextSettings{20,
+                                                               FontStyle::Normal,
+                                                               {1, 1, 1, 1},
+                                                               TextAnchor::UpperLeft,
+                                                               false,
+                                                               true,
+                                                               1,
+                                                               {0, -200, 200, 200},
+                                                               1});
+    EXPECT_EQ(one.lines.size(), 1u);
+    EXPECT_EQ(one.missingGlyphs, 0u);
+    EXPECT_GT(one.preferredSize.x, 200);
+    const TextLayoutResult wrapped = LayoutText(text, s);
+    ASSERT_GE(wrapped.lines.size(), 2u);
+    for (const LaidLine& l : wrapped.lines) EXPECT_LE(l.width, 200.5f);
+    EXPECT_EQ(wrapped.displayText, DecodeUtf8(text));
+    // Lines start at words.
+    for (size_t i = 1; i < wrapped.lines.size(); ++i)
+        EXPECT_NE(wrapped.displayText[wrapped.lines[i].first], U' ');
+    s.rect.width = 1000;
+    const TextLayoutResult broken = LayoutText("Morvo Vortelak diyo...\nCongratulations! You Win!", s);
+    ASSERT_EQ(broken.lines.size(), 2u);
+    EXPECT_EQ(broken.displayText[broken.lines[1].first], U'C');
+    EXPECT_LT(broken.lines[1].top, broken.lines[0].top);
+}
+
+TEST_F(LayoutCase, AlignmentsPlaceLinesInTheBox) {
+    const UiRect box{-100, -50, 200, 100};
+    struct Case {
+        TextAnchor a;
+        int col, row;
+    };
+    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},
+                          {TextAnchor::MiddleCenter, 1, 1},
+                          {TextAnchor::LowerRight, 2, 2},
+                          {TextAnchor::UpperRight, 2, 0},
+                          {TextAnchor::LowerLeft, 0, 2}};
+    for (const Case& c : cases) {
+        TextSettings s;
+        s.fontSize = 16;
+        s.alignment = c.a;
+        s.rect = box;
+        const TextLayoutResult r = LayoutText("Öğün", s);
+        ASSERT_EQ(r.lines.size(), 1u);
+        const LaidLine& l = r.lines[0];
+        if (c.col == 0) EXPECT_FLOAT_EQ(l.left, -100);
+        if (c.col == 1) EXPECT_NEAR(l.left + l.width * 0.5f, 0, 1e-3);
+        if (c.col == 2) EXPECT_NEAR(l.left + l.width, 100, 1e-3);
+        if (c.row == 0) EXPECT_FLOAT_EQ(l.top, 50);
+        if (c.row == 1) EXPECT_NEAR((l.top + l.bottom) * 0.5f, 0, 1e-3);
+        if (c.row == 2) EXPECT_NEAR(l.bottom, -50, 1e-3);
+    }
+}
+
+TEST_F(LayoutCase, StylesChangeWidthsColoursAndUnderlines) {
+    TextSettings s;
+    s.fontSize = 20;
+    s.rect = {0, -100, 1000, 100};
+    const float plain = LayoutText("Şimşek", s).preferredSize.x;
+    s.style = FontStyle::Bold;
+    EXPECT_GT(LayoutText("Şimşek", s).preferredSize.x, plain);
+    s.style = FontStyle::Normal;
+    EXPECT_GT(LayoutText("<size=40>Şimşek</size>", s).preferredSize.x, plain * 1.8f);
+    const TextLayoutResult colored = LayoutText("a<color=#00FF00>b</color>", s);
+    ASSERT_EQ(colored.glyphs.size(), 2u);
+    EXPECT_EQ(colored.glyphs[0].color, Color(1, 1, 1, 1));
+    EXPECT_EQ(colored.glyphs[1].color, Color(0, 1, 0, 1));
+    EXPECT_TRUE(LayoutText("x", s).underlines.empty());
+    EXPECT_EQ(LayoutText("<u>x</u> y", s).underlines.size(), 1u);
+    s.style = FontStyle::Underline;
+    EXPECT_EQ(LayoutText("xy", s).underlines.size(), 1u);
+    s.style = FontStyle::Italic;
+    EXPECT_TRUE(LayoutText("x", s).glyphs.at(0).italic);
+}
+
+TEST_F(UiFixture, TextLabelDrawsGlyphsWithAlpha) {
+    if (!Fonts::Available(FontFace::Regular)) GTEST_SKIP() << "no DejaVu Sans";
+    RectTransform* rt = Rect("Label", {0, 0}, {300, 50});
+    Text* t = rt->gameObject().AddComponent<Text>();
+    t->text = "Çıkış";
+    t->fontSize = 24;
+    t->color = {1, 0.92f, 0.02f, 0.5f};
+    Frame();
+    const DrawList2D& dl = UiSystem::Get()->drawList();
+    ASSERT_EQ(dl.vertices.size(), 5u * 4u);
+    EXPECT_EQ(dl.commands.at(0).texture, Fonts::atlas());
+    EXPECT_FLOAT_EQ(dl.vertices[0].color.a, 0.5f);
+    for (const Vertex2D& v : dl.vertices) {
+        EXPECT_GE(v.position.x, 250 - 1);
+        EXPECT_LE(v.position.x, 550 + 1);
+    }
+    t->text = "";
+    Frame();
+    EXPECT_TRUE(UiSystem::Get()->drawList().vertices.empty());
+}
+
+} // namespace
