@@ -317,19 +317,19 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
     }
 }
 
+bool Engine::SceneExists(const std::string& name) {
+    if (loader_ && loader_->Exists(name)) return true;
+    Log::Error("Scene \"" + name + "\" does not exist; add it to content/scenes/ or fix the name.");
+    return false;
+}
+
 void Engine::LoadScene(const std::string& name) {
-    if (!loader_ || !loader_->Exists(name)) {
-        Log::Error("Scene \"" + name + "\" does not exist; add it to content/scenes/ or fix the name.");
-        return;
-    }
+    if (!SceneExists(name)) return;
     pendingScene_ = name;
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
-    if (!loader_ || !loader_->Exists(name)) {
-        Log::Error("Scene \"" + name + "\" does not exist; add it to content/scenes/ or fix the name.");
-        return nullptr;
-    }
+    if (!SceneExists(name)) return nullptr;
     auto load = std::make_unique<AsyncLoad>();
     load->name = name;
     load->op = std::make_shared<AsyncOperation>();
@@ -341,10 +341,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
 }
 
 bool Engine::LoadSceneNow(const std::string& name) {
-    if (!loader_ || !loader_->Exists(name)) {
-        Log::Error("Scene \"" + name + "\" does not exist; add it to content/scenes/ or fix the name.");
-        return false;
-    }
+    if (!SceneExists(name)) return false;
     auto prepared = loader_->Prepare(name);
     if (!prepared) return false;
     ReplaceActiveScene(name, prepared);

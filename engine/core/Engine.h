@@ -96,6 +96,8 @@ public:
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     /// Replaces the active scene now; for start-up and tests (game code uses LoadScene).
     bool LoadSceneNow(const std::string& name);
+    /// True when the loader knows the scene; logs an error naming it otherwise.
+    bool SceneExists(const std::string& name);
     void SetSceneLoader(std::unique_ptr<SceneLoader> loader) { loader_ = std::move(loader); }
     SceneLoader* sceneLoader() const { return loader_.get(); }
 
