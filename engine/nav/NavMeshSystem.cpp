@@ -1,0 +1,535 @@
+#include "engine/nav/NavMeshSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/AgentState.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace engine {
+
+VORTELAK_SYSTEM(NavMeshSystem);
+
+namespace {
+NavMeshSystem* gCurrent = nullptr;
+Engine* gCurrentEngine = nullptr;
+
+// How far from the mesh (units) agents, destinations and samples may lie.
+constexpr float kPlaceHalf[3] = {2.0f, 4.0f, 2.0f};
+constexpr float kDestHalf[3] = {3.0f, 6.0f, 3.0f};
+
+void AddBox(NavGeometry& g, const Transform& t, const Vector3& center, const Vector3& size) {
+    const Vector3 h = glm::abs(size) * 0.5f;
+    Vector3 c[8];
+    for (int i = 0; i < 8; ++i)
+        c[i] = t.TransformPoint(center + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z));
+    const Vector3 mid = t.TransformPoint(center);
+    // Faces as corner numbers (bit 0 x, bit 1 y, bit 2 z).
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
+                                    {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    for (const auto& f : faces) {
+        const Vector3 fc = (c[f[0]] + c[f[1]] + c[f[2]] + c[f[3]]) * 0.25f;
+        const Vector3 out = fc - mid;
+        g.AddTriangle(&c[f[0]].x, &c[f[1]].x, &c[f[2]].x, &out.x);
+        g.AddTriangle(&c[f[0]].x, &c[f[2]].x, &c[f[3]].x, &out.x);
+    }
+}
+
+float YawRadians(const Transform& t) {
+    const Vector3 f = t.forward();
+    return std::atan2(f.x, f.z);
+}
+} // namespace
+
+NavMeshSystem::NavMeshSystem()
+    : comp_(std::make_unique<NavRawCompressor>()), proc_(std::make_unique<NavMeshProcess>()),
+      alloc_(std::make_unique<dtTileCacheAlloc>()), filter_(std::make_unique<dtQueryFilter>()) {}
+
+NavMeshSystem::~NavMeshSystem() {
+    Clear();
+    for (NavMeshAgent* a : agents_) a->system_ = nullptr;
+    for (NavMeshObstacle* o : obstacles_) o->system_ = nullptr;
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+        gCurrentEngine = nullptr;
+    }
+}
+
+NavMeshSystem* NavMeshSystem::Current() {
+    Engine* e = Engine::Get();
+    if (!e) return nullptr;
+    if (e != gCurrentEngine || !gCurrent) {
+        gCurrent = e->GetSystem<NavMeshSystem>();
+        gCurrentEngine = gCurrent ? e : nullptr;
+    }
+    return gCurrent;
+}
+
+void NavMeshSystem::Clear() {
+    if (query_) dtFreeNavMeshQuery(query_);
+    if (cache_) dtFreeTileCache(cache_);
+    if (mesh_) dtFreeNavMesh(mesh_);
+    query_ = nullptr;
+    cache_ = nullptr;
+    mesh_ = nullptr;
+    for (NavMeshObstacle* o : obstacles_) o->ref_ = 0;
+    info_ = NavMeshBuildInfo{};
+    ++meshVersion_;
+}
+
+NavMeshSettings NavMeshSystem::ReadSettings(const Scene& scene) {
+    NavMeshSettings s;
+    const auto& all = scene.settings;
+    if (!all.is_object() || !all.contains("navmesh")) return s;
+    const auto& n = all["navmesh"];
+    if (!n.is_object()) {
+        Log::Error("Scene \"" + scene.name() +
+                   "\": settings.navmesh must be an object; default navigation sizes used.");
+        return s;
+    }
+    struct Field {
+        const char* name;
+        float* value;
+        float lo, hi;
+    };
+    const Field fields[] = {
+        {"agentRadius", &s.agentRadius, 0.05f, 10}, {"agentHeight", &s.agentHeight, 0.1f, 20},
+        {"stepHeight", &s.stepHeight, 0, 10},       {"maxSlope", &s.maxSlope, 0, 89},
+        {"cellSize", &s.cellSize, 0.05f, 2},        {"cellHeight", &s.cellHeight, 0.02f, 2},
+        {"tileSize", &s.tileSize, 2, 100}};
+    for (auto it = n.begin(); it != n.end(); ++it) {
+        bool known = false;
+        for (const Field& f : fields) {
+            if (it.key() != f.name) continue;
+            known = true;
+            if (!it->is_number() || it->get<double>() < f.lo || it->get<double>() > f.hi)
+                Log::Error("Scene \"" + scene.name() + "\": settings.navmesh." + f.name + " = " + it->dump() +
+                           " is not a number from " + std::to_string(f.lo) + " to " + std::to_string(f.hi) +
+                           "; the default is used.");
+            else
+                *f.value = it->get<float>();
+        }
+        if (it.key() == "maxObstacles") {
+            known = true;
+            if (it->is_number_integer() && it->get<int>() > 0 && it->get<int>() <= 4096)
+                s.maxObstacles = it->get<int>();
+            else
+                Log::Error("Scene \"" + scene.name() +
+                           "\": settings.navmesh.maxObstacles must be 1 to 4096.");
+        }
+        if (!known)
+            Log::Warning("Scene \"" + scene.name() + "\": settings.navmesh." + it.key() +
+                         " is not a known setting.");
+    }
+    return s;
+}
+
+void NavMeshSystem::CollectGeometry(Scene& scene, NavGeometry& out) {
+    for (const auto& owned : scene.objects()) {
+        GameObject& go = *owned;
+        if (!go.isStatic || !go.activeInHierarchy()) continue;
+        const Transform& t = go.transform();
+        for (Collider* c : go.GetComponents<Collider>()) {
+            if (!c->enabled() || c->isTrigger || dynamic_cast<CharacterController*>(c)) continue;
+            if (auto* b = dynamic_cast<BoxCollider*>(c)) {
+                AddBox(out, t, b->center, b->size);
+            } else if (auto* s = dynamic_cast<SphereCollider*>(c)) {
+                AddBox(out, t, s->center,
+                       Vector3(2 * s->radius)); // its bounding box is close enough to walk around
+            } else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
+                Vector3 size(2 * k->radius);
+                size[std::clamp(k->direction, 0, 2)] = std::max(k->height, 2 * k->radius);
+                AddBox(out, t, k->center, size);
+            } else if (auto* m = dynamic_cast<MeshCollider*>(c)) {
+                const auto& v = m->vertices();
+                const auto& idx = m->indices();
+                const Vector3 up(0, 1, 0);
+                for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+                    if (idx[i] >= v.size() || idx[i + 1] >= v.size() || idx[i + 2] >= v.size()) continue;
+                    const Vector3 a = t.TransformPoint(v[idx[i]]), b2 = t.TransformPoint(v[idx[i + 1]]),
+                                  c2 = t.TransformPoint(v[idx[i + 2]]);
+                    // Winding from the level builder is not trusted: floors face up.
+                    out.AddTriangle(&a.x, &b2.x, &c2.x, &up.x);
+                }
+            }
+        }
+    }
+}
+
+void NavMeshSystem::SceneLoaded(Scene& scene) { Build(scene); }
+
+bool NavMeshSystem::Build(Scene& scene) {
+    NavGeometry geo;
+    CollectGeometry(scene, geo);
+    const NavMeshSettings s = ReadSettings(scene);
+    if (geo.empty()) {
+        Clear();
+        settings_ = s;
+        return false; // menus and end screens have nothing to walk on
+    }
+    const bool ok = Build(geo, s, true);
+    if (!ok) Log::Error("Scene \"" + scene.name() + "\": no navigation mesh; its agents will stand still.");
+    return ok;
+}
+
+bool NavMeshSystem::Build(const NavGeometry& geo, const NavMeshSettings& s, bool useCache) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    Clear();
+    settings_ = s;
+    const uint64_t hash = NavInputHash(geo, s);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.nav", static_cast<unsigned long long>(hash));
+    const std::string path = Paths::userData + "/navcache/" + name;
+
+    NavBakeResult r;
+    std::string error;
+    bool fromCache = false;
+    if (useCache) {
+        switch (ReadNavCache(path, hash, r, error)) {
+        case NavCacheStatus::Loaded:
+            if (Assemble(r))
+                fromCache = true;
+            else {
+                Log::Warning("Navigation cache " + path + " holds broken tiles; baking the mesh again.");
+                Clear();
+            }
+            break;
+        case NavCacheStatus::Damaged:
+            Log::Warning("Navigation cache " + path + " is damaged (" + error + "); baking the mesh again.");
+            break;
+        case NavCacheStatus::Missing:
+            break;
+        }
+    }
+    if (!fromCache) {
+        if (!BakeNavTiles(geo, s, r, error)) {
+            Log::Error("Navigation bake failed: " + error + ".");
+            Clear();
+            return false;
+        }
+        if (!Assemble(r)) {
+            Log::Error("Navigation bake made tiles Detour refused; there is no navigation mesh.");
+            Clear();
+            return false;
+        }
+        if (useCache && !WriteNavCache(path, hash, r, error))
+            Log::Warning("Navigation cache not saved (" + error + "); the next load bakes again.");
+    }
+    settings_ = s;
+    info_.built = true;
+    info_.fromCache = fromCache;
+    info_.layers = int(r.layers.size());
+    info_.hash = hash;
+    info_.cacheFile = path;
+    info_.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    UpdateObstacles();
+    return true;
+}
+
+bool NavMeshSystem::Assemble(const NavBakeResult& r) {
+    mesh_ = dtAllocNavMesh();
+    cache_ = dtAllocTileCache();
+    query_ = dtAllocNavMeshQuery();
+    if (!mesh_ || !cache_ || !query_) return false;
+    if (dtStatusFailed(mesh_->init(&r.mesh))) return false;
+    if (dtStatusFailed(cache_->init(&r.cache, alloc_.get(), comp_.get(), proc_.get()))) return false;
+    for (const auto& layer : r.layers) {
+        if (layer.size() < sizeof(dtTileCacheLayerHeader)) return false;
+        auto* data = static_cast<unsigned char*>(dtAlloc(int(layer.size()), DT_ALLOC_PERM));
+        if (!data) return false;
+        std::memcpy(data, layer.data(), layer.size());
+        if (dtStatusFailed(cache_->addTile(data, int(layer.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            dtFree(data);
+            return false;
+        }
+    }
+    for (int ty = 0; ty < r.tilesZ; ++ty)
+        for (int tx = 0; tx < r.tilesX; ++tx)
+            if (dtStatusFailed(cache_->buildNavMeshTilesAt(tx, ty, mesh_))) return false;
+    if (dtStatusFailed(query_->init(mesh_, 4096))) return false;
+    ++meshVersion_;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Obstacles
+
+void NavMeshSystem::AddObstacle(NavMeshObstacle& o) {
+    if (o.system_ == this) return;
+    obstacles_.push_back(&o);
+    o.system_ = this;
+    o.ref_ = 0;
+}
+
+void NavMeshSystem::RemoveObstacle(NavMeshObstacle& o) {
+    if (o.ref_ && cache_) {
+        cache_->removeObstacle(o.ref_);
+        bool upToDate = false;
+        for (int i = 0; i < 64 && !upToDate; ++i) cache_->update(0, mesh_, &upToDate);
+        ++meshVersion_;
+    }
+    o.ref_ = 0;
+    std::erase(obstacles_, &o);
+    o.system_ = nullptr;
+}
+
+void NavMeshSystem::UpdateObstacles() {
+    if (!cache_) return;
+    bool changed = false;
+    for (NavMeshObstacle* o : obstacles_) {
+        const bool want = o->carving && o->isActiveAndEnabled();
+        const Transform& t = o->transform();
+        const Vector3 c = t.TransformPoint(o->center);
+        const Vector3 h = glm::abs(o->size * t.lossyScale()) * 0.5f;
+        const float yaw = YawRadians(t);
+        if (o->ref_ && (!want || Distance(c, o->carvedCenter_) > 1e-3f ||
+                        Distance(h, o->carvedHalf_) > 1e-3f || std::abs(yaw - o->carvedYaw_) > 1e-3f)) {
+            cache_->removeObstacle(o->ref_);
+            o->ref_ = 0;
+            changed = true;
+        }
+        if (want && !o->ref_) {
+            const float cc[3] = {c.x, c.y, c.z};
+            const float hh[3] = {h.x, h.y, h.z};
+            dtObstacleRef ref = 0;
+            dtStatus st = cache_->addBoxObstacle(cc, hh, yaw, &ref);
+            if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
+                // The request queue is full: apply what is queued, then try again.
+                bool upToDate = false;
+                for (int i = 0; i < 64 && !upToDate; ++i) cache_->update(0, mesh_, &upToDate);
+                st = cache_->addBoxObstacle(cc, hh, yaw, &ref);
+            }
+            if (dtStatusFailed(st)) {
+                Log::Warning(
+                    "NavMeshObstacle on \"" + o->gameObject().name +
+                    "\" could not be carved (too many obstacles? raise settings.navmesh.maxObstacles).");
+                continue;
+            }
+            o->ref_ = ref;
+            o->carvedCenter_ = c;
+            o->carvedHalf_ = h;
+            o->carvedYaw_ = yaw;
+            changed = true;
+        }
+    }
+    if (!changed) return;
+    bool upToDate = false;
+    for (int i = 0; i < 256 && !upToDate; ++i) cache_->update(0, mesh_, &upToDate);
+    ++meshVersion_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+bool NavMeshSystem::SamplePosition(const Vector3& p, float maxDistance, Vector3& out) const {
+    if (!query_ || !(maxDistance > 0)) return false;
+    const float pos[3] = {p.x, p.y, p.z};
+    const float half[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(query_->findNearestPoly(pos, half, filter_.get(), &ref, nearest)) || !ref)
+        return false;
+    out = Vector3(nearest[0], nearest[1], nearest[2]);
+    return Distance(out, p) <= maxDistance;
+}
+
+bool NavMeshSystem::CalculatePath(const Vector3& from, const Vector3& to,
+                                  std::vector<Vector3>& corners) const {
+    corners.clear();
+    if (!query_) return false;
+    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    dtPolyRef ra = 0, rb = 0;
+    float pa[3], pb[3];
+    query_->findNearestPoly(a, kPlaceHalf, filter_.get(), &ra, pa);
+    query_->findNearestPoly(b, kDestHalf, filter_.get(), &rb, pb);
+    if (!ra || !rb) return false;
+    dtPolyRef path[AgentState::kMaxPath];
+    int n = 0;
+    query_->findPath(ra, rb, pa, pb, filter_.get(), path, &n, AgentState::kMaxPath);
+    if (n == 0 || path[n - 1] != rb) return false;
+    float straight[AgentState::kMaxPath * 3];
+    int ns = 0;
+    query_->findStraightPath(pa, pb, path, n, straight, nullptr, nullptr, &ns, AgentState::kMaxPath);
+    for (int i = 0; i < ns; ++i)
+        corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    return ns > 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Agents
+
+void NavMeshSystem::AddAgent(NavMeshAgent& a) {
+    if (a.system_ == this) return;
+    agents_.push_back(&a);
+    a.system_ = this;
+}
+
+void NavMeshSystem::RemoveAgent(NavMeshAgent& a) {
+    std::erase(agents_, &a);
+    a.system_ = nullptr;
+}
+
+void NavMeshSystem::AfterUpdate(float dt) {
+    UpdateObstacles();
+    if (!query_) return;
+    std::vector<Ref<NavMeshAgent>> list(agents_.begin(), agents_.end());
+    for (auto& r : list)
+        if (NavMeshAgent* a = r.get())
+            if (a->isActiveAndEnabled()) MoveAgent(*a, dt);
+}
+
+namespace {
+bool Plan(NavMeshSystem& sys, AgentState& st) {
+    st.hasPath = false;
+    st.cornerCount = 0;
+    st.sinceReplan = 0;
+    const float d[3] = {st.destination.x, st.destination.y, st.destination.z};
+    dtPolyRef endRef = 0;
+    float endPos[3];
+    sys.query()->findNearestPoly(d, kDestHalf, sys.filter(), &endRef, endPos);
+    if (!endRef) return false;
+    dtPolyRef path[AgentState::kMaxPath];
+    int n = 0;
+    sys.query()->findPath(st.corridor.getFirstPoly(), endRef, st.corridor.getPos(), endPos, sys.filter(),
+                          path, &n, AgentState::kMaxPath);
+    if (n == 0) return false;
+    float target[3] = {endPos[0], endPos[1], endPos[2]};
+    st.pathComplete = path[n - 1] == endRef;
+    if (!st.pathComplete) sys.query()->closestPointOnPoly(path[n - 1], endPos, target, nullptr);
+    st.corridor.setCorridor(target, path, n);
+    st.plannedTarget = Vector3(target[0], target[1], target[2]);
+    st.hasPath = true;
+    return true;
+}
+
+Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0, v.z); }
+} // namespace
+
+void NavMeshSystem::MoveAgent(NavMeshAgent& a, float dt) {
+    AgentState& st = *a.s_;
+    Transform& t = a.transform();
+    const Vector3 tp = t.position();
+    const bool external = st.placed && !std::isnan(st.lastWritten.x) && Distance(tp, st.lastWritten) > 1e-3f;
+    if (!st.placed || st.meshVersion != meshVersion_ || external) {
+        const Vector3 at = external || !st.placed ? tp - Vector3(0, a.baseOffset, 0) : a.nextPosition();
+        const float p[3] = {at.x, at.y, at.z};
+        dtPolyRef ref = 0;
+        float nearest[3];
+        query_->findNearestPoly(p, kPlaceHalf, filter_.get(), &ref, nearest);
+        if (!ref) {
+            st.placed = false;
+            st.velocity = Vector3(0);
+            return;
+        }
+        st.corridor.reset(ref, nearest);
+        st.placed = true;
+        st.meshVersion = meshVersion_;
+        st.hasPath = false;
+        if (external) st.steer = Vector3(0);
+    }
+    if (dt <= 0) return;
+    st.sinceReplan += dt;
+    if (st.hasDestination && (!st.hasPath || (!st.pathComplete && st.sinceReplan > 1.0f))) Plan(*this, st);
+
+    const Vector3 pos = a.nextPosition();
+    Vector3 step(0);
+    bool arrived = false;
+    st.cornerCount = 0;
+    if (st.hasPath) {
+        float verts[AgentState::kMaxCorners * 3];
+        unsigned char flags[AgentState::kMaxCorners];
+        dtPolyRef polys[AgentState::kMaxCorners];
+        st.cornerCount =
+            st.corridor.findCorners(verts, flags, polys, AgentState::kMaxCorners, query_, filter_.get());
+        for (int i = 0; i < st.cornerCount; ++i)
+            st.corners[i] = Vector3(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
+    }
+    if (st.overrideVelocity) {
+        step = st.forcedVelocity * dt;
+        st.steer = st.forcedVelocity;
+        st.overrideVelocity = false;
+    } else if (a.isStopped_) {
+        st.steer = Vector3(0);
+    } else {
+        const float speed = std::max(0.0f, a.speed);
+        float remaining = 0;
+        Vector3 dir(0);
+        if (st.hasPath) {
+            Vector3 at = pos;
+            for (int i = 0; i < st.cornerCount; ++i) {
+                remaining += glm::length(Flat(st.corners[i] - at));
+                at = st.corners[i];
+            }
+            if (st.cornerCount > 0) dir = SafeNormalize(Flat(st.corners[0] - pos));
+        }
+        const bool lastLeg = st.cornerCount <= 1;
+        arrived = !st.hasPath || (lastLeg && remaining <= std::max(a.stoppingDistance, 0.01f));
+        float want = arrived ? 0.0f : speed;
+        if (!arrived && a.autoBraking && lastLeg && a.acceleration > 0)
+            want = std::min(
+                want, std::sqrt(2.0f * a.acceleration * std::max(0.0f, remaining - a.stoppingDistance)));
+        const Vector3 desired = dir * want;
+        Vector3 dv = desired - st.steer;
+        const float maxDv = a.acceleration > 0 ? a.acceleration * dt : INFINITY;
+        if (glm::length(dv) > maxDv) dv *= maxDv / glm::length(dv);
+        st.steer += dv;
+        if (glm::length(st.steer) > speed) st.steer *= speed / std::max(glm::length(st.steer), 1e-6f);
+        if (arrived && st.hasPath) st.steer = Vector3(0); // stands at the goal
+        step = st.steer * dt;
+        const float len = glm::length(step);
+        if (st.hasPath && st.cornerCount > 0 && len > 0) {
+            const float d0 = glm::length(Flat(st.corners[0] - pos));
+            if (lastLeg && len > remaining - a.stoppingDistance) {
+                step = dir * std::max(0.0f, remaining - a.stoppingDistance);
+            } else if (!lastLeg && len > d0) {
+                // Round the corner instead of running past it into the wall.
+                const Vector3 next = SafeNormalize(Flat(st.corners[1] - st.corners[0]));
+                step = Flat(st.corners[0] - pos) + next * (len - d0);
+            }
+        }
+    }
+    Vector3 now = pos;
+    if (glm::dot(step, step) > 0) {
+        const Vector3 target = pos + step;
+        const float p[3] = {target.x, target.y, target.z};
+        st.corridor.movePosition(p, query_, filter_.get());
+        now = a.nextPosition();
+    }
+    st.velocity = (now - pos) / dt;
+    const Vector3 world = now + Vector3(0, a.baseOffset, 0);
+    if (!(world == tp)) t.SetPosition(world);
+    st.lastWritten = world;
+
+    if (a.updateRotation) {
+        const Vector3 v = Flat(st.velocity);
+        if (glm::length(v) > 0.1f) {
+            const float target = std::atan2(v.x, v.z) * kRad2Deg;
+            const float yaw = t.eulerAngles().y;
+            const float delta = DeltaAngle(yaw, target);
+            const float turn = std::max(0.0f, a.angularSpeed) * dt;
+            const float next = yaw + Clamp(delta, -turn, turn);
+            t.SetRotation(Euler(0, next, 0));
+        }
+    }
+}
+
+} // namespace engine
