@@ -346,6 +346,7 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
         defs += "#define CUTOFF " + std::to_string((bits & kCutoff) ? 1 : 0) + "\n";
         defs += "#define POINTS " + std::to_string((bits & kPoints) ? 1 : 0) + "\n";
         defs += "#define FOG " + std::to_string((bits >> 4) & 3) + "\n";
+        defs += "#define VEMIT " + std::to_string((bits & kVertexEmission) ? 1 : 0) + "\n";
         const std::string fs = defs + glsl::kSceneFragment;
         Program p;
         p.id = Link(glsl::kSceneVertex, fs.c_str(), "scene");
@@ -570,17 +571,18 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
     std::vector<uint32_t> si;
     std::vector<std::pair<std::shared_ptr<Texture>, uint32_t>> runs;
     auto push = [&](const std::shared_ptr<Texture>& tex, const Vector3 p[4], const Vector2 uv[4],
-                    const Color& c) {
+                    const Color& c, const Vector3& emission) {
         const uint32_t base = static_cast<uint32_t>(sv.size());
-        for (int k = 0; k < 4; ++k) sv.push_back(Vertex3D{p[k], Vector3(0, 0, -1), uv[k], c});
+        for (int k = 0; k < 4; ++k) sv.push_back(Vertex3D{p[k], emission, uv[k], c});
         for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) si.push_back(base + k);
         if (!runs.empty() && runs.back().first == tex)
             runs.back().second += 6;
         else
             runs.emplace_back(tex, 6);
     };
-    auto beginUnlit = [&](float cutoff) {
-        Program& p = UseScene((camU_.fogMode << 4) | kTex | (cutoff > 0 ? kCutoff : 0));
+    auto beginUnlit = [&](float cutoff, bool emission) {
+        Program& p = UseScene((camU_.fogMode << 4) | kTex | (cutoff > 0 ? kCutoff : 0) |
+                              (emission ? kVertexEmission : 0));
         glUniform4f(p.U("uColor"), 1, 1, 1, 1);
         glUniform4f(p.U("uUVTransform"), 1, 1, 0, 0);
         glUniform1f(p.U("uCutoff"), cutoff);
@@ -592,6 +594,7 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     };
     if (!sprites.empty()) {
+        bool anyEmission = false;
         std::vector<std::pair<float, SpriteRenderer*>> order;
         for (SpriteRenderer* s : sprites)
             order.emplace_back(glm::length(s->transform().position() - camPos), s);
@@ -604,10 +607,18 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
             for (int k = 0; k < 4; ++k) w[k] = Vector3(m * Vector4(c[k], 1));
             const Vector4 r = s->sprite->uvRect();
             const Vector2 uv[4] = {{r.x, r.w}, {r.z, r.w}, {r.z, r.y}, {r.x, r.y}};
-            push(s->sprite->texture, w, uv, s->color);
+            // A sprite's material (if it has one) tints it and may make it glow.
+            Color tint = s->color;
+            Vector3 emission(0);
+            if (const auto& m = s->sharedMaterial()) {
+                tint *= m->color;
+                emission = m->emissionRgb();
+                anyEmission = anyEmission || m->emission;
+            }
+            push(s->sprite->texture, w, uv, tint, emission);
             ++stats_.spritesDrawn;
         }
-        beginUnlit(0.02f);
+        beginUnlit(0.02f, anyEmission);
         DrawStream(sv, si, runs);
     }
 
@@ -641,10 +652,10 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
             const Vector3 w[4] = {p.position - right * h - up * h, p.position + right * h - up * h,
                                   p.position + right * h + up * h, p.position - right * h + up * h};
             const Vector2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-            push(ps.texture ? ps.texture : ParticleSystem::DefaultPuff(), w, uv, ps.ColorOf(p));
+            push(ps.texture ? ps.texture : ParticleSystem::DefaultPuff(), w, uv, ps.ColorOf(p), Vector3(0));
             ++stats_.particlesDrawn;
         }
-        beginUnlit(0.0f);
+        beginUnlit(0.0f, false);
         glDepthMask(GL_FALSE);
         DrawStream(sv, si, runs);
         glDepthMask(GL_TRUE);

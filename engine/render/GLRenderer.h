@@ -74,7 +74,7 @@ private:
         Vector3 camPos{0}, ambient{0}, dirDir{0, -1, 0}, dirColor{0}, fogColor{0}, fogParams{0};
         int fogMode = 0;
     };
-    enum VariantBits { kLit = 1, kTex = 2, kCutoff = 4, kPoints = 8 };
+    enum VariantBits { kLit = 1, kTex = 2, kCutoff = 4, kPoints = 8, kVertexEmission = 64 };
 
     uint32_t TextureName(const std::shared_ptr<Texture>& t);
     bool BindMesh(const std::shared_ptr<Mesh>& m);

@@ -27,7 +27,7 @@ void main() {
 }
 )";
 
-// Compiled in variants (see GLRenderer::SceneVariant): LIT, TEX, CUTOFF, POINTS and FOG (0 none,
+// Compiled in variants (see GLRenderer::UseScene): LIT, TEX, CUTOFF, POINTS, VEMIT and FOG (0 none,
 // 1 linear, 2 exponential, 3 exponential squared) are defined before this text. Opaque variants carry
 // no discard, so hidden pixels are rejected before shading.
 inline constexpr const char* kSceneFragment = R"(
@@ -77,6 +77,9 @@ void main() {
     rgb *= light;
 #endif
     rgb += uEmission;
+#if VEMIT
+    rgb += vNormal * base.a; // sprites carry their material's emission in the normal
+#endif
 #if FOG == 1
     float f = clamp((uFogParams.y - length(vWorld - uCamPos)) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
     rgb = mix(uFogColor, rgb, f);

@@ -7,8 +7,9 @@
 namespace engine {
 
 /// Draws a sprite as an upright, double-sided quad in the object's local XY plane (its pivot at the
-/// object's origin), alpha-blended and unlit; fog still applies. Turning it to the viewer is the
-/// game's job (a billboard behaviour).
+/// object's origin), alpha-blended and unlit; fog still applies. A material, when given, tints it
+/// and its emission makes it glow (the teacher's red). Turning it to the viewer is the game's job
+/// (a billboard behaviour).
 class SpriteRenderer : public Renderer {
 public:
     std::shared_ptr<Sprite> sprite;

@@ -214,6 +214,23 @@ TEST_F(RenderWindow, SkyFarPlaneAndMaterialSwitch) {
     EXPECT_FALSE(door->isVisible());
 }
 
+TEST_F(RenderWindow, SpriteGlowsWithItsMaterialsEmission) {
+    Camera* cam = MakeCamera();
+    GameObject* go = engine->CreateObject("Morvo");
+    go->transform().SetPosition({0, 2, 0});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    std::vector<uint8_t> px(4 * 4 * 4, 60); // dim grey, opaque
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    sr->sprite = Sprite::Create(Texture::FromPixels(4, 4, std::move(px)), {0.5f, 0.5f}, 2.0f);
+    Frame();
+    EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, 0}), 60, 60, 60, 3);
+    sr->material()->EnableEmission(Color(2, 0, 0, 2));
+    Frame();
+    const Rgb c = AtWorld(*cam, {0, 2, 0});
+    EXPECT_EQ(c.r, 255);
+    EXPECT_NEAR(c.g, 60, 3);
+}
+
 TEST_F(RenderWindow, ParticlesShow) {
     Camera* cam = MakeCamera();
     GameObject* go = engine->CreateObject("Chalk");
