@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
@@ -373,6 +374,20 @@ struct PairCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Whether two convex shapes overlap, by GJK distance alone: the full contact (EPA) is only needed
+// to push things apart, and costs most of a step when triggers rest on the floor.
+bool ConvexOverlap(const btCollisionObject& a, const btCollisionObject& b, float slack) {
+    auto* ca = dynamic_cast<const btConvexShape*>(a.getCollisionShape());
+    auto* cb = dynamic_cast<const btConvexShape*>(b.getCollisionShape());
+    btGjkEpaSolver2::sResults r;
+    if (!btGjkEpaSolver2::Distance(ca, a.getWorldTransform(), cb, b.getWorldTransform(), btVector3(1, 0, 0),
+                                   r))
+        return true;
+    return r.distance <= ca->getMargin() + cb->getMargin() + slack;
+}
+
+bool IsConvex(const btCollisionObject& o) { return o.getCollisionShape()->isConvex(); }
+
 struct SweepResult {
     bool hit = false;
     float fraction = 1;
@@ -467,7 +482,22 @@ btVector3 Depenetrate(PhysicsWorld& w, ColliderBody& b, const QueryFilter& f, fl
         cb.filter = f;
         cb.selfObject = &b.object;
         cb.depth = skin * 0.25f;
-        w.world.contactTest(&b.object, cb);
+        // Only colliders that really overlap get a full contact test.
+        struct Near : btBroadphaseAabbCallback {
+            std::vector<btCollisionObject*> found;
+            bool process(const btBroadphaseProxy* p) override {
+                found.push_back(static_cast<btCollisionObject*>(p->m_clientObject));
+                return true;
+            }
+        } near;
+        btVector3 lo, hi;
+        b.object.getCollisionShape()->getAabb(b.object.getWorldTransform(), lo, hi);
+        w.broadphase.aabbTest(lo, hi, near);
+        for (btCollisionObject* o : near.found) {
+            if (o == &b.object || !f.Accept(BodyOf(o))) continue;
+            if (IsConvex(*o) && !ConvexOverlap(b.object, *o, -skin * 0.25f)) continue;
+            w.world.contactPairTest(&b.object, o, cb);
+        }
         if (cb.depth <= skin * 0.25f || cb.out.length2() < 1e-12f) break;
         const btVector3 push = cb.out.normalized() * (cb.depth + skin * 0.5f);
         total += push;
@@ -919,9 +949,13 @@ void PhysicsSystem::UpdateContacts() {
         if (!ca.isTrigger && !cb.isTrigger) continue;
         if (!a->awake() && !b->awake()) continue;
         if (!CanInteract(ca, cb)) continue;
-        PairCallback touch;
-        w_->world.contactPairTest(oa, ob, touch);
-        if (!touch.touching) continue;
+        if (IsConvex(*oa) && IsConvex(*ob)) {
+            if (!ConvexOverlap(*oa, *ob, 0)) continue;
+        } else {
+            PairCallback touch;
+            w_->world.contactPairTest(oa, ob, touch);
+            if (!touch.touching) continue;
+        }
         Collider* first = &ca;
         Collider* second = &cb;
         if (first->instanceId() > second->instanceId()) std::swap(first, second);
