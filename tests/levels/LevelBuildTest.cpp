@@ -1,0 +1,130 @@
+// The level builder in the headless engine: the "TileMap" generator makes the school's objects.
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "levels/LevelBuilder.h"
+#include "support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+using engine::GameObject;
+using engine::Vector3;
+
+namespace {
+
+nlohmann::json SchoolOnly(nlohmann::json extra = nlohmann::json::object()) {
+    nlohmann::json g = {{"type", "TileMap"}, {"map", "school"}};
+    g.update(extra);
+    return {{"generators", {g}}, {"objects", {{{"name", "Probe"}, {"id", "probe"}}}}};
+}
+
+bool Inside(const engine::BoxCollider& b, Vector3 p) {
+    const Vector3 c = b.transform().position() + b.center;
+    const Vector3 h = b.size * b.transform().lossyScale() * 0.5f;
+    return std::abs(p.x - c.x) <= h.x && std::abs(p.y - c.y) <= h.y && std::abs(p.z - c.z) <= h.z;
+}
+
+TEST(LevelBuild, BuildsTheSchoolWithoutErrors) {
+    vtest::Fixture f;
+    f.AddScene("T", SchoolOnly());
+    ASSERT_TRUE(f.LoadScene("T"));
+    EXPECT_EQ(f.CountLog(engine::LogLevel::Error), 0);
+    EXPECT_TRUE(f.LogContains("TileMap \"school\""));
+    ASSERT_NE(f.Find("School"), nullptr);
+    EXPECT_TRUE(f.Find("School")->isStatic);
+
+    // Named objects the behaviours look for.
+    GameObject* office = f.Find("Office Trigger");
+    ASSERT_NE(office, nullptr);
+    auto* box = office->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_TRUE(Inside(*box, {10, 1, 170}));
+    EXPECT_TRUE(Inside(*box, {10, 4, 160}));
+    for (const char* n : {"BSODAMachine", "ZestyMachine", "PayPhone", "TapePlayer", "Office Door",
+                          "Pickup_Key", "Wander 28", "Notebook Spot 15"})
+        EXPECT_NE(f.Find(n), nullptr) << n;
+    EXPECT_EQ(f.Find("Pickup_Quarter"), nullptr) << "the quarter starts hidden";
+    EXPECT_NE(f.FindAny("Pickup_Quarter"), nullptr);
+    EXPECT_EQ(engine::GameObject::FindGameObjectsWithTag("SwingingDoor").size(), 6u);
+    EXPECT_GE(engine::GameObject::FindGameObjectsWithTag("Door").size(), 13u);
+}
+
+TEST(LevelBuild, WallsAreFewStaticBoxes) {
+    vtest::Fixture f;
+    f.AddScene("T", SchoolOnly());
+    ASSERT_TRUE(f.LoadScene("T"));
+    GameObject* walls = f.Find("School/Walls");
+    ASSERT_NE(walls, nullptr);
+    int boxes = 0;
+    for (engine::Transform* t : walls->transform().children()) {
+        EXPECT_TRUE(t->gameObject().isStatic);
+        auto* b = t->gameObject().GetComponent<engine::BoxCollider>();
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->isTrigger);
+        EXPECT_FLOAT_EQ(b->size.y, 10);
+        ++boxes;
+    }
+    TileMap map;
+    MapTable table;
+    std::string error;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(LevelBuilder::Load("school", map, table, error, problems));
+    int wallTiles = 0;
+    for (int j = map.minJ(); j <= map.maxJ(); ++j)
+        for (int i = map.minI(); i <= map.maxI(); ++i) wallTiles += map.Kind(i, j) == TileKind::Wall;
+    EXPECT_LT(boxes * 4, wallTiles);
+    // Wall sides are drawn (static, so they batch).
+    GameObject* sides = f.Find("School/Wall Sides");
+    ASSERT_NE(sides, nullptr);
+    ASSERT_GT(sides->transform().childCount(), 50);
+    auto* r = sides->transform().GetChild(0)->gameObject().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(r->mesh(), nullptr);
+    EXPECT_NE(r->sharedMaterial(), nullptr);
+}
+
+TEST(LevelBuild, IdsReachTheMarkersFromSceneData) {
+    vtest::Fixture f;
+    nlohmann::json doc = SchoolOnly();
+    // A component whose field points at a marker by id: a box collider's data cannot, so use the
+    // attach table to give every notebook spot a collider and check one from the outside.
+    doc["generators"][0]["attach"] = {
+        {"notebook",
+         {{"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {1, 2, 3}}}}}}}};
+    doc["generators"][0]["attachById"] = {{"wander_17", {{"tag", "Marked"}}}};
+    f.AddScene("T", doc);
+    ASSERT_TRUE(f.LoadScene("T"));
+    EXPECT_EQ(f.CountLog(engine::LogLevel::Error), 0);
+    GameObject* spot = f.Find("Notebook Spot 3");
+    ASSERT_NE(spot, nullptr);
+    auto* b = spot->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->size, Vector3(1, 2, 3));
+    GameObject* w = engine::GameObject::FindWithTag("Marked");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->name, "Wander 17");
+}
+
+TEST(LevelBuild, UnknownAttachTypeIsAWarningNotACrash) {
+    vtest::Fixture f;
+    nlohmann::json doc = SchoolOnly();
+    doc["generators"][0]["attach"] = {{"window", {{"components", {{{"type", "NoSuchScript"}}}}}}};
+    f.AddScene("T", doc);
+    EXPECT_TRUE(f.LoadScene("T"));
+    EXPECT_TRUE(f.LogContains("NoSuchScript", engine::LogLevel::Warning));
+    EXPECT_NE(f.Find("Window 0"), nullptr);
+}
+
+TEST(LevelBuild, MissingMapIsAClearErrorAndTheSceneStillLoads) {
+    vtest::Fixture f;
+    f.AddScene("T", {{"generators", {{{"type", "TileMap"}, {"map", "no_such_school"}}}},
+                     {"objects", {{{"name", "Probe"}}}}});
+    EXPECT_FALSE(f.LoadScene("T"));
+    EXPECT_TRUE(f.LogContains("no_such_school.json is missing", engine::LogLevel::Error));
+    EXPECT_NE(f.Find("Probe"), nullptr);
+    f.AddScene("U", {{"generators", {{{"type", "TileMap"}, {"map", "../scenes/Boot"}}}}});
+    EXPECT_FALSE(f.LoadScene("U"));
+    EXPECT_TRUE(f.LogContains("plain file name", engine::LogLevel::Error));
+}
+
+} // namespace
