@@ -150,6 +150,8 @@ void BM_SchoolFrame(benchmark::State& state) {
     RenderSettings::Reset();
     Engine e;
     InstallGLRenderer(e, *gWindow);
+    if (const char* cell = std::getenv("VORTELAK_BENCH_CELL"))
+        e.GetSystem<GLRenderer>()->SetBatchCellSize(std::atof(cell));
     BuildSchool(e);
     // In a hall, looking along it and turning round over the run.
     Camera* cam = AddCamera(e, {25, 5, 3});

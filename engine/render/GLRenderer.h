@@ -45,6 +45,12 @@ public:
     /// Counts of the last frame.
     const RenderStats& stats() const { return stats_; }
     const StaticBatch& staticBatch() const { return batch_; }
+    /// Side of the areas static geometry is merged by, in units: larger means fewer draw calls but
+    /// more lights per group. Takes effect at the next merge.
+    void SetBatchCellSize(float units) {
+        batch_.cellSize = units > 1 ? units : 1;
+        batchDirty_ = true;
+    }
     /// Merges the static geometry again at the next frame.
     void RebuildStaticBatches() { batchDirty_ = true; }
 

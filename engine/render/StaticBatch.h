@@ -26,7 +26,7 @@ public:
     };
 
     /// Side of the square areas geometry is grouped by, in units.
-    float cellSize = 40;
+    float cellSize = 80;
 
     /// Merges every enabled, active, static, opaque mesh renderer of the live scenes (but those given
     /// in `skip`). Vertices are in world space.
