@@ -1,0 +1,3 @@
+#include "src/player/AnimatorParams.h"
+
+VORTELAK_COMPONENT(AnimatorParams);

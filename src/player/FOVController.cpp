@@ -1,0 +1,55 @@
+#include "src/player/FOVController.h"
+
+#include "engine/app/Prefs.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Slider.h"
+#include "src/player/CameraScript.h"
+#include "src/player/FreeCameraConfig.h"
+
+#include <cmath>
+#include <string>
+
+using namespace engine;
+
+VORTELAK_COMPONENT(FOVController);
+
+void FOVController::Reflect(TypeBuilder<FOVController>& t) {
+    t.field("cameraConfig", &FOVController::cameraConfig)
+        .method("ApplyFOVChange", &FOVController::ApplyFOVChange);
+}
+
+void FOVController::Awake() {
+    fovSlider_ = GetComponent<Slider>();
+    if (fovSlider_) {
+        fovSlider_->minValue = 0;
+        fovSlider_->maxValue = 100;
+    }
+}
+
+void FOVController::Start() {
+    if (!cameraConfig || !fovSlider_) return;
+    float fov = Prefs::GetFloat("CameraFOV", cameraConfig->fov);
+    if (!std::isfinite(fov) || fov < 0 || fov > 100) {
+        const float fixed = std::isfinite(fov) ? Clamp(fov, 0.0f, 100.0f) : cameraConfig->fov;
+        Log::Warning("CameraFOV in the preferences is " + std::to_string(fov) + ", outside 0..100; using " +
+                     std::to_string(fixed) + " (move the field-of-view slider to store a new value)");
+        fov = fixed;
+    }
+    cameraConfig->fov = fov;
+    fovSlider_->SetValueWithoutNotify(fov);
+    Ref<FOVController> self(this);
+    fovSlider_->onValueChanged.AddListener([self](float v) {
+        if (self) self->ApplyFOVChange(v);
+    });
+    ApplyFOVChange(fov);
+}
+
+void FOVController::ApplyFOVChange(float value) {
+    if (cameraConfig) cameraConfig->fov = value;
+    Prefs::SetFloat("CameraFOV", value);
+    Prefs::Save();
+    if (Camera* cam = Camera::main()) cam->fieldOfView = FreeCameraConfig::UsableFieldOfView(value);
+    if (CameraScript* cs = FindObjectOfType<CameraScript>()) cs->SetFOV(value);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Camera settings shared by the camera, the field-of-view slider and the free-camera toggle: one
+// instance in a scene, referenced by all three.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Reflection.h"
+
+class FreeCameraConfig : public engine::Behaviour {
+public:
+    /// Vertical field of view in degrees.
+    float fov = 60;
+    float sensitivity = 2;
+    /// Vertical look allowed.
+    bool freeCameraMode = false;
+
+    static void Reflect(engine::TypeBuilder<FreeCameraConfig>& t);
+
+    /// Replaces a field of view of 0 or less with 60.
+    void OnEnable() override;
+
+    /// The field of view a camera may really use, in degrees: a value the settings allow (0 to
+    /// 100 from the slider) is kept inside [1, 179] so the projection stays finite.
+    static float UsableFieldOfView(float fov);
+};

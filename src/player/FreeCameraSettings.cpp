@@ -1,0 +1,50 @@
+#include "src/player/FreeCameraSettings.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Toggle.h"
+#include "src/player/CameraScript.h"
+#include "src/player/FreeCameraConfig.h"
+
+using namespace engine;
+
+VORTELAK_COMPONENT(FreeCameraSettings);
+
+void FreeCameraSettings::Reflect(TypeBuilder<FreeCameraSettings>& t) {
+    t.field("cameraConfig", &FreeCameraSettings::cameraConfig)
+        .field("freeCameraToggle", &FreeCameraSettings::freeCameraToggle)
+        .field("pauseMenuPanel", &FreeCameraSettings::pauseMenuPanel)
+        .field("freeCamMenuPanel", &FreeCameraSettings::freeCamMenuPanel)
+        .method("OpenFreeCameraMenu", &FreeCameraSettings::OpenFreeCameraMenu)
+        .method("CloseFreeCameraMenu", &FreeCameraSettings::CloseFreeCameraMenu)
+        .method("OnToggleChanged", &FreeCameraSettings::OnToggleChanged);
+}
+
+void FreeCameraSettings::Start() {
+    if (cameraConfig && freeCameraToggle) {
+        freeCameraToggle->SetIsOnWithoutNotify(cameraConfig->freeCameraMode);
+        Ref<FreeCameraSettings> self(this);
+        freeCameraToggle->onValueChanged.AddListener([self](bool on) {
+            if (self) self->OnToggleChanged(on);
+        });
+    }
+    if (cameraConfig)
+        if (CameraScript* cs = FindObjectOfType<CameraScript>())
+            cs->SetCameraMode(cameraConfig->freeCameraMode);
+}
+
+void FreeCameraSettings::OpenFreeCameraMenu() {
+    if (pauseMenuPanel) pauseMenuPanel->SetActive(false);
+    if (freeCamMenuPanel) freeCamMenuPanel->SetActive(true);
+}
+
+void FreeCameraSettings::CloseFreeCameraMenu() {
+    if (freeCamMenuPanel) freeCamMenuPanel->SetActive(false);
+    if (pauseMenuPanel) pauseMenuPanel->SetActive(true);
+}
+
+void FreeCameraSettings::OnToggleChanged(bool isChecked) {
+    if (cameraConfig) cameraConfig->freeCameraMode = isChecked;
+    if (CameraScript* cs = FindObjectOfType<CameraScript>()) cs->SetCameraMode(isChecked);
+    Log::Info(std::string("Serbest Kamera Modu (Tik Durumu): ") + (isChecked ? "True" : "False"));
+}

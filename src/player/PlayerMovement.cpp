@@ -1,0 +1,58 @@
+#include "src/player/PlayerMovement.h"
+
+#include "engine/app/Prefs.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CharacterController.h"
+
+#include <algorithm>
+
+using namespace engine;
+
+VORTELAK_COMPONENT(PlayerMovement);
+
+void PlayerMovement::Reflect(TypeBuilder<PlayerMovement>& t) {
+    t.field("cc", &PlayerMovement::cc)
+        .field("walkSpeed", &PlayerMovement::walkSpeed)
+        .field("runSpeed", &PlayerMovement::runSpeed)
+        .field("stamina", &PlayerMovement::stamina)
+        .field("staminaDrop", &PlayerMovement::staminaDrop)
+        .field("staminaRise", &PlayerMovement::staminaRise)
+        .field("staminaMax", &PlayerMovement::staminaMax);
+}
+
+void PlayerMovement::Awake() {
+    mouseSensitivity_ = Prefs::GetFloat("MouseSensitivity", 0.0f);
+    // A first run has no stored value; without one the body could not turn at all.
+    if (mouseSensitivity_ <= 0) mouseSensitivity_ = kDefaultMouseSensitivity;
+}
+
+void PlayerMovement::Start() {
+    stamina = staminaMax;
+    Time::timeScale = 1;
+    if (!cc) cc = GetComponent<CharacterController>();
+}
+
+void PlayerMovement::Update() {
+    const float dt = Time::delta(); // already scaled by the time scale
+    running_ = Input::GetButton("Run");
+
+    Transform& tr = transform();
+    const Vector3 e = tr.eulerAngles();
+    tr.SetEulerAngles(Vector3(e.x, e.y + Input::GetAxis("Mouse X") * mouseSensitivity_ * dt, e.z));
+
+    const float speed = (stamina > 0 && running_) ? runSpeed : walkSpeed;
+    const Vector3 wish = tr.right() * Input::GetAxis("Strafe") + tr.forward() * Input::GetAxis("Forward");
+    const float m = glm::length(wish);
+    sensitivity_ = std::min(m, 1.0f);
+    const Vector3 dir = m > 0.00001f ? wish / m : Vector3(0);
+    if (cc) cc->Move(dir * speed * sensitivity_ * dt);
+
+    if (!cc) return;
+    if (glm::length(cc->velocity()) > cc->minMoveDistance) {
+        if (running_) stamina = std::max(stamina - staminaDrop * dt, 0.0f);
+    } else if (stamina < staminaMax) {
+        stamina += staminaRise * dt;
+    }
+}

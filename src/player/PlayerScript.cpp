@@ -1,0 +1,267 @@
+#include "src/player/PlayerScript.h"
+
+#include "engine/app/Prefs.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
+
+#if VORTELAK_PLAYER_HAS_NAV
+#include "engine/nav/NavMeshAgent.h"
+#endif
+#if VORTELAK_PLAYER_HAS_UI
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
+#endif
+#if VORTELAK_PLAYER_HAS_GAME
+#include "engine/audio/AudioSource.h"
+#include "src/game/GameControllerScript.h"
+#endif
+
+using namespace engine;
+
+VORTELAK_COMPONENT(PlayerScript);
+
+namespace {
+
+#if VORTELAK_PLAYER_HAS_NAV
+Vector3 AgentVelocity(const Ref<NavMeshAgent>& agent) { return agent ? agent->velocity() : Vector3(0); }
+#endif
+
+} // namespace
+
+void PlayerScript::Reflect(TypeBuilder<PlayerScript>& t) {
+#if VORTELAK_PLAYER_HAS_GAME
+    t.field("gc", &PlayerScript::gc);
+#endif
+    t.field("gameOver", &PlayerScript::gameOver)
+        .field("jumpRope", &PlayerScript::jumpRope)
+        .field("sweeping", &PlayerScript::sweeping)
+        .field("hugging", &PlayerScript::hugging)
+        .field("bootsActive", &PlayerScript::bootsActive)
+        .field("principalBugFixer", &PlayerScript::principalBugFixer)
+        .field("sweepingFailsave", &PlayerScript::sweepingFailsave)
+        .field("frozenPosition", &PlayerScript::frozenPosition)
+        .field("mouseSensitivity", &PlayerScript::mouseSensitivity)
+        .field("walkSpeed", &PlayerScript::walkSpeed)
+        .field("runSpeed", &PlayerScript::runSpeed)
+        .field("maxStamina", &PlayerScript::maxStamina)
+        .field("staminaRate", &PlayerScript::staminaRate)
+        .field("guilt", &PlayerScript::guilt)
+        .field("stamina", &PlayerScript::stamina)
+        .field("cc", &PlayerScript::cc)
+#if VORTELAK_PLAYER_HAS_NAV
+        .field("gottaSweep", &PlayerScript::gottaSweep)
+        .field("firstPrize", &PlayerScript::firstPrize)
+#endif
+        .field("firstPrizeTransform", &PlayerScript::firstPrizeTransform)
+        .field("guiltType", &PlayerScript::guiltType)
+        .field("jumpRopeScreen", &PlayerScript::jumpRopeScreen)
+        .field("height", &PlayerScript::height)
+        .field("blackSky", &PlayerScript::blackSky)
+        .method("ActivateJumpRope", &PlayerScript::ActivateJumpRope)
+        .method("DeactivateJumpRope", &PlayerScript::DeactivateJumpRope)
+        .method("ActivateBoots", &PlayerScript::ActivateBoots);
+#if VORTELAK_PLAYER_HAS_UI
+    t.field("staminaBar", &PlayerScript::staminaBar)
+        .field("hud", &PlayerScript::hud)
+        .field("mobile1", &PlayerScript::mobile1)
+        .field("mobile2", &PlayerScript::mobile2);
+#endif
+}
+
+void PlayerScript::Start() {
+    if (Prefs::GetInt("AnalogMove", 0) == 1) sensitivityActive_ = true;
+    height = transform().position().y;
+    stamina = maxStamina;
+    principalBugFixer = 1;
+    const float stored = Prefs::GetFloat("MouseSensitivity", 0.0f);
+    mouseSensitivity = stored > 0 ? stored : 2.0f;
+    // The controller normally sits on the player itself; scene data may leave the field empty.
+    if (!cc) cc = GetComponent<CharacterController>();
+}
+
+float PlayerScript::ControllerSpeed() const { return cc ? glm::length(cc->velocity()) : 0.0f; }
+
+void PlayerScript::Update() {
+    const Vector3 p = transform().position();
+    transform().SetPosition(Vector3(p.x, height, p.z));
+
+    Movement();
+    Stamina();
+
+    const float dt = Time::delta();
+    if (guilt > 0) guilt -= dt;
+
+    if (cc && cc->velocity() != Vector3(0)) {
+#if VORTELAK_PLAYER_HAS_GAME
+        if (gc) gc->LockMouse();
+#endif
+    }
+
+    if (jumpRope && Distance(transform().position(), frozenPosition) >= 1.0f) DeactivateJumpRope();
+
+    if (sweepingFailsave > 0) {
+        sweepingFailsave -= dt;
+    } else {
+        sweeping = false;
+        hugging = false;
+    }
+}
+
+void PlayerScript::Movement() {
+    const float dt = Time::delta();
+    const Transform& tr = transform();
+    Vector3 wish = tr.forward() * Input::GetAxis("Forward") + tr.right() * Input::GetAxis("Strafe");
+    const float m = glm::length(wish);
+
+    float speed;
+    if (stamina > 0 && Input::GetButton("Run")) {
+        sensitivity_ = 1;
+        speed = runSpeed;
+        if (ControllerSpeed() > 0.1f && !hugging && !sweeping && guilt <= 0.1f) {
+            guilt = 0.1f;
+            guiltType = "running";
+        }
+    } else {
+        speed = walkSpeed;
+        sensitivity_ = sensitivityActive_ ? std::min(m, 1.0f) : 1.0f;
+    }
+    playerSpeed_ = speed * dt;
+    const Vector3 dir = m > 0.00001f ? wish / m : Vector3(0);
+    moveDirection_ = dir * playerSpeed_ * sensitivity_;
+
+    if (sweeping && !bootsActive) {
+        Vector3 agentVelocity(0);
+#if VORTELAK_PLAYER_HAS_NAV
+        agentVelocity = AgentVelocity(gottaSweep);
+#endif
+        moveDirection_ = agentVelocity * dt + moveDirection_ * 0.3f;
+    } else if (hugging && !bootsActive) {
+        // Without the hugger's transform there is no hold point; the player walks on.
+        if (firstPrizeTransform) {
+            const Vector3 fp = firstPrizeTransform->position();
+            const Vector3 facing = firstPrizeTransform->forward();
+            const Vector3 target(fp.x + 3.0f * RoundHalfEven(facing.x), height,
+                                 fp.z + 3.0f * RoundHalfEven(facing.z));
+            Vector3 agentVelocity(0);
+#if VORTELAK_PLAYER_HAS_NAV
+            agentVelocity = AgentVelocity(firstPrize);
+#endif
+            moveDirection_ = (agentVelocity * 1.2f * dt + (target - transform().position())) *
+                             static_cast<float>(principalBugFixer);
+        }
+    } else if (jumpRope) {
+        moveDirection_ = Vector3(0);
+    }
+
+    if (cc) cc->Move(moveDirection_);
+}
+
+void PlayerScript::Stamina() {
+    const float dt = Time::delta();
+    if (ControllerSpeed() > 0.1f) {
+        if (Input::GetButton("Run") && stamina > 0) stamina -= staminaRate * dt;
+        if (stamina < 0 && stamina > -5) stamina = -5;
+    } else if (stamina < maxStamina) {
+        stamina += staminaRate * dt;
+    }
+#if VORTELAK_PLAYER_HAS_UI
+    if (staminaBar) staminaBar->SetValue(maxStamina != 0 ? stamina / maxStamina * 100.0f : 0.0f);
+#endif
+}
+
+void PlayerScript::OnTriggerEnter(Collider& other) {
+    const std::string& name = other.gameObject().name;
+    if (name == "Morvo") {
+#if VORTELAK_PLAYER_HAS_GAME
+        if (gc && gc->audioDevice) gc->audioDevice->Stop();
+#endif
+        gameOver = true;
+        if (blackSky) RenderSettings::skybox = blackSky;
+        // A second touch must not leave two copies of the routine running.
+        if (hudOffRoutine_) StopRoutine(hudOffRoutine_);
+        hudOffRoutine_ = StartRoutine(KeepTheHudOff());
+        const int roll = Random::Range(0, 99);
+#if VORTELAK_PLAYER_HAS_GAME
+        if (roll <= 3 && gc && gc->style == "glitch" && Prefs::GetInt("NullDefeated", 0) == 0 &&
+            gc->audioDevice)
+            gc->audioDevice->PlayOneShot(gc->aud_NULLhaha);
+#else
+        (void)roll;
+#endif
+    }
+}
+
+void PlayerScript::OnTriggerStay(Collider& other) {
+    const std::string& name = other.gameObject().name;
+    if (name == "Gotta Sweep") {
+        sweeping = true;
+        sweepingFailsave = 1;
+    } else if (name == "1st Prize") {
+#if VORTELAK_PLAYER_HAS_NAV
+        if (glm::length(AgentVelocity(firstPrize)) > 5.0f) {
+            hugging = true;
+            sweepingFailsave = 1;
+        }
+#endif
+    }
+}
+
+void PlayerScript::OnTriggerExit(Collider& other) {
+    const std::string& name = other.gameObject().name;
+    if (name == "Gotta Sweep") {
+        sweeping = false;
+    } else if (name == "1st Prize") {
+        hugging = false;
+    }
+}
+
+void PlayerScript::ResetGuilt(const std::string& type, float amount) {
+    if (amount >= guilt) {
+        guilt = amount;
+        guiltType = type;
+    }
+}
+
+void PlayerScript::ActivateJumpRope() {
+    if (jumpRopeScreen) jumpRopeScreen->SetActive(true);
+    jumpRope = true;
+    frozenPosition = transform().position();
+}
+
+void PlayerScript::DeactivateJumpRope() {
+    if (jumpRopeScreen) jumpRopeScreen->SetActive(false);
+    jumpRope = false;
+}
+
+void PlayerScript::ActivateBoots() {
+    bootsActive = true;
+    if (bootRoutine_) StopRoutine(bootRoutine_);
+    bootRoutine_ = StartRoutine(BootTimer());
+}
+
+Routine PlayerScript::KeepTheHudOff() {
+    while (gameOver) {
+#if VORTELAK_PLAYER_HAS_UI
+        if (hud) hud->SetEnabled(false);
+        if (mobile1) mobile1->SetEnabled(false);
+        if (mobile2) mobile2->SetEnabled(false);
+#endif
+        if (jumpRopeScreen) jumpRopeScreen->SetActive(false);
+        co_await EndOfFrame{};
+    }
+}
+
+Routine PlayerScript::BootTimer() {
+    float bootTime = 15.0f;
+    while (bootTime > 0) {
+        bootTime -= Time::delta();
+        co_await NextFrame{};
+    }
+    bootsActive = false;
+}
