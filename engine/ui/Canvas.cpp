@@ -3,11 +3,26 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
+namespace {
+std::vector<Canvas*>& Enabled() {
+    static std::vector<Canvas*> v;
+    return v;
+}
+} // namespace
+
 void Canvas::Reflect(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
+
+const std::vector<Canvas*>& Canvas::enabledCanvases() { return Enabled(); }
+Canvas::~Canvas() { std::erase(Enabled(), this); }
+void Canvas::OnEnable() {
+    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
+}
+void Canvas::OnDisable() { std::erase(Enabled(), this); }
 
 float Canvas::scaleFactor() const {
     const CanvasScaler* s = GetComponent<CanvasScaler>();

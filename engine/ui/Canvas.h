@@ -3,6 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 
+#include <vector>
+
 namespace engine {
 
 class Canvas : public Component {
@@ -16,6 +18,12 @@ public:
     float scaleFactor() const;
     /// True when no canvas sits above this one.
     bool isRootCanvas() const;
+    /// Canvases on active objects with the component enabled, in the order they were enabled.
+    static const std::vector<Canvas*>& enabledCanvases();
+
+    ~Canvas() override;
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 /// How a canvas's units map to pixels.

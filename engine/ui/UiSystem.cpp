@@ -89,8 +89,8 @@ void UiSystem::Render() {
 void UiSystem::Layout() {
     nodes_.clear();
     std::vector<Canvas*> roots;
-    for (Canvas* c : FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->isRootCanvas()) roots.push_back(c);
+    for (Canvas* c : Canvas::enabledCanvases())
+        if (c->isRootCanvas() && !c->gameObject().isTemplate()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());

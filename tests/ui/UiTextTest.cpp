@@ -150,12 +150,24 @@ TEST_F(LayoutCase, AlignmentsPlaceLinesInTheBox) {
         const TextLayoutResult r = LayoutText("Öğün", s);
         ASSERT_EQ(r.lines.size(), 1u);
         const LaidLine& l = r.lines[0];
-        if (c.col == 0) EXPECT_FLOAT_EQ(l.left, -100);
-        if (c.col == 1) EXPECT_NEAR(l.left + l.width * 0.5f, 0, 1e-3);
-        if (c.col == 2) EXPECT_NEAR(l.left + l.width, 100, 1e-3);
-        if (c.row == 0) EXPECT_FLOAT_EQ(l.top, 50);
-        if (c.row == 1) EXPECT_NEAR((l.top + l.bottom) * 0.5f, 0, 1e-3);
-        if (c.row == 2) EXPECT_NEAR(l.bottom, -50, 1e-3);
+        if (c.col == 0) {
+            EXPECT_FLOAT_EQ(l.left, -100);
+        }
+        if (c.col == 1) {
+            EXPECT_NEAR(l.left + l.width * 0.5f, 0, 1e-3);
+        }
+        if (c.col == 2) {
+            EXPECT_NEAR(l.left + l.width, 100, 1e-3);
+        }
+        if (c.row == 0) {
+            EXPECT_FLOAT_EQ(l.top, 50);
+        }
+        if (c.row == 1) {
+            EXPECT_NEAR((l.top + l.bottom) * 0.5f, 0, 1e-3);
+        }
+        if (c.row == 2) {
+            EXPECT_NEAR(l.bottom, -50, 1e-3);
+        }
     }
 }
 
