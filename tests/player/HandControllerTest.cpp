@@ -1,0 +1,147 @@
+#include "PlayerRig.h"
+
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "src/game/GameControllerScript.h"
+#include "src/player/AnimatorParams.h"
+#include "src/player/HandController.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using ptest::PlayerRig;
+
+namespace {
+
+struct HandRig {
+    PlayerRig r;
+    GameControllerScript* gc;
+    AnimatorParams* anim;
+    HandController* hand;
+    SpriteRenderer* item;
+    explicit HandRig(vtest::Fixture& f) : r(f, true) {
+        f.engine().BeginBuild();
+        GameObject* h = f.Create("Hand");
+        anim = h->AddComponent<AnimatorParams>();
+        hand = h->AddComponent<HandController>();
+        GameObject* picture = f.Create("HeldItem", &h->transform());
+        item = picture->AddComponent<SpriteRenderer>();
+        gc = f.Create("GameController")->AddComponent<GameControllerScript>();
+        gc->player = r.ps;
+        for (int i = 0; i < GameControllerScript::kItemKinds; ++i)
+            gc->itemTextures.push_back(Texture::FromPixels(2, 2, std::vector<uint8_t>(16, uint8_t(i))));
+        f.engine().EndBuild();
+        f.Step(1);
+    }
+    void Click(vtest::Fixture& f, int button) {
+        f.input().SetMouseButton(button, true);
+        f.Step(1);
+        f.input().SetMouseButton(button, false);
+        f.Step(1);
+    }
+};
+
+GameObject* Target(vtest::Fixture& f, const std::string& tag, float z) {
+    GameObject* go = f.Create(tag + "Target");
+    go->tag = tag;
+    go->transform().SetPosition({0, 4, z});
+    go->AddComponent<BoxCollider>()->size = {2, 6, 0.5f};
+    return go;
+}
+
+TEST(HandGait, OnlyTheWasdKeysCount) {
+    vtest::Fixture f;
+    HandRig h(f);
+    EXPECT_TRUE(h.hand->PS == h.r.ps);
+    EXPECT_TRUE(h.hand->GC == h.gc);
+    EXPECT_TRUE(h.anim->GetBool("Rest"));
+
+    f.input().SetAxis("Forward", 1); // axes alone: resting hand
+    f.Step(2);
+    EXPECT_TRUE(h.anim->GetBool("Rest"));
+    EXPECT_FALSE(h.anim->GetBool("Walk"));
+
+    f.input().Hold("a");
+    f.Step(1);
+    EXPECT_TRUE(h.anim->GetBool("Walk"));
+    EXPECT_FALSE(h.anim->GetBool("Run"));
+    EXPECT_FALSE(h.anim->GetBool("Rest"));
+
+    f.input().HoldButton("Run");
+    f.Step(1);
+    EXPECT_TRUE(h.anim->GetBool("Run"));
+    EXPECT_FALSE(h.anim->GetBool("Walk"));
+
+    h.r.ps->stamina = -5; // exhausted: walking gait even with Run held
+    h.r.ps->maxStamina = -10;
+    f.Step(1);
+    EXPECT_FALSE(h.anim->GetBool("Run"));
+    EXPECT_TRUE(h.anim->GetBool("Walk"));
+
+    const int before = h.anim->evaluations();
+    f.Step(3);
+    EXPECT_EQ(h.anim->evaluations(), before + 3) << "evaluated at once every frame";
+}
+
+TEST(HandReach, DoorWithinFifteenOpensAndFromFifteenFallsThrough) {
+    struct Case {
+        const char* tag;
+        float z;
+        int opens, pickups;
+    };
+    const Case cases[] = {
+        {"Door", 14.0f, 1, 0}, {"Door", 15.0f, 0, 0},     {"Item", 9.5f, 0, 1},
+        {"Item", 10.5f, 0, 0}, {"NoteBooks", 9.0f, 0, 1}, {"Notebook", 9.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        vtest::Fixture f;
+        HandRig h(f);
+        Target(f, c.tag, c.z);
+        f.Step(1);
+        h.Click(f, 0);
+        EXPECT_EQ(h.anim->TriggerCount("Open"), c.opens) << c.tag << " at " << c.z;
+        EXPECT_EQ(h.anim->TriggerCount("Pickup"), c.pickups) << c.tag << " at " << c.z;
+    }
+}
+
+TEST(HandReach, NothingWhilePaused) {
+    vtest::Fixture f;
+    HandRig h(f);
+    Target(f, "Door", 5);
+    f.Step(1);
+    h.gc->PauseGame();
+    h.Click(f, 0);
+    EXPECT_EQ(h.anim->TriggerCount("Open"), 0);
+    h.gc->UnpauseGame();
+    Time::timeScale = 1;
+}
+
+TEST(HandUse, RightClickSwingsOnlyWithAnItemSelected) {
+    vtest::Fixture f;
+    HandRig h(f);
+    h.Click(f, 1);
+    EXPECT_EQ(h.anim->TriggerCount("Use"), 0) << "empty slot";
+    h.gc->item[0] = 3; // a key with no door in sight stays in the slot
+    h.Click(f, 1);
+    EXPECT_EQ(h.anim->TriggerCount("Use"), 1);
+}
+
+TEST(HandHeldItem, ShowsTheSelectedItemsPictureAndRebuildsOnlyOnChange) {
+    vtest::Fixture f;
+    HandRig h(f);
+    ASSERT_TRUE(h.item->sprite);
+    EXPECT_EQ(h.item->sprite->texture, h.gc->itemTextures[0]);
+    EXPECT_FLOAT_EQ(h.item->sprite->pixelsPerUnit, 100.0f);
+    EXPECT_EQ(h.item->sprite->pivot, Vector2(0.5f, 0.5f));
+    const Sprite* first = h.item->sprite.get();
+    f.Step(3);
+    EXPECT_EQ(h.item->sprite.get(), first) << "same picture, same sprite";
+    h.gc->CollectItem(5);
+    f.Step(1);
+    EXPECT_EQ(h.item->sprite->texture, h.gc->itemTextures[5]);
+    EXPECT_NE(h.item->sprite.get(), first);
+}
+
+} // namespace
