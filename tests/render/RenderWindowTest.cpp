@@ -231,6 +231,36 @@ TEST_F(RenderWindow, SpriteGlowsWithItsMaterialsEmission) {
     EXPECT_NEAR(c.g, 60, 3);
 }
 
+// Images keep their top row on top, in the overlay and on sprites.
+TEST_F(RenderWindow, ImagesAreUpright) {
+    Camera* cam = MakeCamera();
+    std::vector<uint8_t> px(2 * 2 * 4, 255);
+    // Top row red, bottom row blue.
+    for (int x = 0; x < 2; ++x) {
+        uint8_t* top = &px[x * 4];
+        uint8_t* bottom = &px[(2 + x) * 4];
+        top[1] = top[2] = 0;
+        bottom[0] = bottom[1] = 0;
+    }
+    auto tex = Texture::FromPixels(2, 2, px);
+    tex->pointFilter = true;
+    GameObject* go = engine->CreateObject("Sprite");
+    go->transform().SetPosition({0, 2, 0});
+    auto* sr = go->AddComponent<SpriteRenderer>();
+    sr->sprite = Sprite::Create(tex, {0.5f, 0.5f}, 1.0f);
+    engine->Step(1.0 / 60);
+    gl->overlay().AddQuad(tex, {10, 10}, {50, 50}, {0, 0}, {1, 1}, Color(1));
+    Frame();
+    EXPECT_RGB_NEAR(At(30, 45), 255, 0, 0, 2);
+    EXPECT_RGB_NEAR(At(30, 15), 0, 0, 255, 2);
+    EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2.6f, 0}), 255, 0, 0, 2);
+    EXPECT_RGB_NEAR(AtWorld(*cam, {0, 1.4f, 0}), 0, 0, 255, 2);
+    // Mirrored: still upright.
+    sr->flipX = true;
+    Frame();
+    EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2.6f, 0}), 255, 0, 0, 2);
+}
+
 TEST_F(RenderWindow, ParticlesShow) {
     Camera* cam = MakeCamera();
     GameObject* go = engine->CreateObject("Chalk");
