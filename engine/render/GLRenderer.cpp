@@ -452,14 +452,16 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
     glViewport(0, 0, vw, vh);
     glDepthMask(GL_TRUE);
     const bool skyClear = cam.clearFlags == CameraClearFlags::Skybox;
+    const Material* sky = skyClear ? RenderSettings::skybox.get() : nullptr;
     if (skyClear || cam.clearFlags == CameraClearFlags::SolidColor) {
-        const Color c = cam.backgroundColor;
+        // A plain sky colour is only a clear; a sky picture needs the full-screen pass.
+        const Color c = sky ? sky->color : cam.backgroundColor;
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (cam.clearFlags == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (skyClear && RenderSettings::skybox) {
+    if (sky && sky->mainTexture) {
         DrawSky(cam);
         current_ = nullptr;
     }

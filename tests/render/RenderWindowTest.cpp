@@ -261,6 +261,26 @@ TEST_F(RenderWindow, ImagesAreUpright) {
     EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2.6f, 0}), 255, 0, 0, 2);
 }
 
+TEST_F(RenderWindow, SkyPictureUpIsUp) {
+    Camera* cam = MakeCamera();
+    cam->clearFlags = CameraClearFlags::Skybox;
+    std::vector<uint8_t> px(2 * 2 * 4, 255);
+    for (int x = 0; x < 2; ++x) {
+        px[x * 4 + 1] = px[x * 4 + 2] = 0;             // top row red: the sky above
+        px[(2 + x) * 4 + 0] = px[(2 + x) * 4 + 1] = 0; // bottom row blue: below the horizon
+    }
+    auto tex = Texture::FromPixels(2, 2, px);
+    tex->pointFilter = true;
+    RenderSettings::skybox = Material::Colored(Color(1));
+    RenderSettings::skybox->mainTexture = tex;
+    cam->transform().SetEulerAngles({-60, 0, 0}); // looking up
+    Frame();
+    EXPECT_RGB_NEAR(At(w / 2.0f, h / 2.0f), 255, 0, 0, 2);
+    cam->transform().SetEulerAngles({60, 0, 0});
+    Frame();
+    EXPECT_RGB_NEAR(At(w / 2.0f, h / 2.0f), 0, 0, 255, 2);
+}
+
 TEST_F(RenderWindow, ParticlesShow) {
     Camera* cam = MakeCamera();
     GameObject* go = engine->CreateObject("Chalk");
