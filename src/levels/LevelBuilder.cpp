@@ -433,7 +433,7 @@ struct LevelBuilder::Impl {
                 GameObject* barrier = Make("Barrier", door, c, yaw, false, id + "_barrier");
                 MeshBoxCollider(barrier, {kT, kH, 0.5f}, {0, kH / 2, 0}, false);
                 GameObject* obstacle = Make("Obstacle", door, c, yaw, false, id + "_obstacle");
-                ByName(obstacle, "NavMeshObstacle");
+                ByName(obstacle, "NavMeshObstacle", {{"size", {kT, kH, 1}}, {"center", {0, kH / 2, 0}}});
                 GameObject* outside = Make("Outside", door, c, yaw, false, id + "_outside");
                 Shape(outside, "quad", {kT, kH, 1}, {0, kH / 2, -0.3f}, mat);
                 GameObject* inside = Make("Inside", door, c, yaw + 180, false, id + "_inside");
@@ -464,7 +464,7 @@ struct LevelBuilder::Impl {
                 GameObject* w = Make("Window " + std::to_string(n), group, c, yaw, false, id);
                 Shape(w, "quad", {kT, kH, 1}, {0, kH / 2, -0.2f}, mat);
                 MeshBoxCollider(w, {kT, kH, 0.3f}, {0, kH / 2, -0.1f}, false);
-                ByName(w, "NavMeshObstacle");
+                ByName(w, "NavMeshObstacle", {{"size", {kT, kH, 1}}, {"center", {0, kH / 2, 0}}});
                 GameObject* in = Make("Window_In", w, c, yaw + 180, false, id + "_in");
                 Shape(in, "quad", {kT, kH, 1}, {0, kH / 2, -0.2f}, mat);
                 MeshBoxCollider(in, {kT, kH, 0.3f}, {0, kH / 2, -0.1f}, false);
