@@ -326,7 +326,9 @@ TEST(GameController, CatchInSecretLoadsGameOverAtOnce) {
     PlayScene s("Secret");
     s.f.Step();
     s.player->gameOver = true;
-    s.f.Step(2);
+    s.f.Step();
+    EXPECT_EQ(s.camera->farClipPlane, 0.0f) << "closed, never behind the eye";
+    s.f.Step();
     EXPECT_EQ(ActiveSceneName(), "GameOver");
 }
 
