@@ -17,7 +17,7 @@ namespace engine {
 
 namespace {
 constexpr uint32_t kCacheMagic = 0x56415631; // "VAV1"
-constexpr uint32_t kCacheVersion = 2;
+constexpr uint32_t kCacheVersion = 3;
 constexpr int kMaxLayersPerTile = 8;
 
 uint64_t Fnv(uint64_t h, const void* data, size_t n) {
@@ -29,6 +29,21 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
     return h;
 }
 constexpr uint64_t kFnvSeed = 1469598103934665603ull;
+
+// File checksum eight bytes at a time: the byte-wise hash alone took several ms on a 4 MB cache.
+uint64_t Checksum(const unsigned char* p, size_t n) {
+    uint64_t h = kFnvSeed ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    return Fnv(h, p + i, n - i);
+}
+
+constexpr size_t Align4(size_t n) { return (n + 3) & ~size_t(3); }
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -254,7 +269,79 @@ bool BakeNavTiles(const NavGeometry& geo, const NavMeshSettings& s, NavBakeResul
     return true;
 }
 
-// File: magic, version, hash, parameters, tile counts, layer count, (size, bytes) per layer, checksum.
+bool NavLayerDataValid(const NavBakeResult& r, const unsigned char* data, size_t size) {
+    const size_t headerSize = Align4(sizeof(dtTileCacheLayerHeader));
+    if (!data || size < headerSize) return false;
+    dtTileCacheLayerHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_TILECACHE_MAGIC || h.version != DT_TILECACHE_VERSION) return false;
+    if (h.tx < 0 || h.tx >= r.tilesX || h.ty < 0 || h.ty >= r.tilesZ || h.tlayer < 0 ||
+        h.tlayer >= kMaxLayersPerTile)
+        return false;
+    if (h.width != r.cache.width || h.height != r.cache.height || h.minx > h.maxx || h.maxx >= h.width ||
+        h.miny > h.maxy || h.maxy >= h.height)
+        return false;
+    // The pass-through compressor stores heights, areas and connections, one byte each per cell.
+    return size == headerSize + size_t(h.width) * h.height * 3;
+}
+
+bool NavTileDataValid(const NavBakeResult& r, const unsigned char* data, size_t size) {
+    const size_t headerSize = Align4(sizeof(dtMeshHeader));
+    if (!data || size < headerSize) return false;
+    dtMeshHeader h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    if (h.x < 0 || h.x >= r.tilesX || h.y < 0 || h.y >= r.tilesZ || h.layer < 0 ||
+        h.layer >= kMaxLayersPerTile)
+        return false;
+    const int counts[] = {h.polyCount,       h.vertCount,      h.maxLinkCount, h.detailMeshCount,
+                          h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
+    for (int c : counts)
+        if (c < 0 || c > (1 << 20)) return false;
+    if (h.polyCount > r.mesh.maxPolys || h.detailMeshCount > h.polyCount || h.offMeshConCount != 0)
+        return false;
+    const size_t vertsAt = headerSize;
+    const size_t polysAt = vertsAt + Align4(sizeof(float) * 3 * size_t(h.vertCount));
+    const size_t linksAt = polysAt + Align4(sizeof(dtPoly) * size_t(h.polyCount));
+    const size_t detailAt = linksAt + Align4(sizeof(dtLink) * size_t(h.maxLinkCount));
+    const size_t dvertsAt = detailAt + Align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount));
+    const size_t dtrisAt = dvertsAt + Align4(sizeof(float) * 3 * size_t(h.detailVertCount));
+    const size_t bvAt = dtrisAt + Align4(4 * size_t(h.detailTriCount));
+    const size_t end = bvAt + Align4(sizeof(dtBVNode) * size_t(h.bvNodeCount));
+    if (end != size) return false;
+    for (int i = 0; i < h.polyCount; ++i) {
+        dtPoly p;
+        std::memcpy(&p, data + polysAt + sizeof(dtPoly) * size_t(i), sizeof p);
+        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON) return false;
+        for (int k = 0; k < p.vertCount; ++k) {
+            if (p.verts[k] >= h.vertCount) return false;
+            const unsigned short n = p.neis[k];
+            if (!(n & DT_EXT_LINK) && n > h.polyCount) return false;
+        }
+    }
+    for (int i = 0; i < h.detailMeshCount; ++i) {
+        dtPolyDetail d;
+        std::memcpy(&d, data + detailAt + sizeof(dtPolyDetail) * size_t(i), sizeof d);
+        if (size_t(d.vertBase) + d.vertCount > size_t(h.detailVertCount) ||
+            size_t(d.triBase) + d.triCount > size_t(h.detailTriCount))
+            return false;
+        dtPoly p;
+        std::memcpy(&p, data + polysAt + sizeof(dtPoly) * size_t(i), sizeof p);
+        for (int t = 0; t < d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (data[dtrisAt + (size_t(d.triBase) + t) * 4 + size_t(k)] >= p.vertCount + d.vertCount)
+                    return false;
+    }
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        dtBVNode n;
+        std::memcpy(&n, data + bvAt + sizeof(dtBVNode) * size_t(i), sizeof n);
+        if (n.i >= h.polyCount || n.i < -h.bvNodeCount) return false;
+    }
+    return true;
+}
+
+// File: magic, version, hash, parameters, tile counts, layer count, (size, bytes) per layer, nav
+// mesh tile count, (size, bytes) per tile, checksum.
 bool WriteNavCache(const std::string& path, uint64_t hash, const NavBakeResult& r, std::string& error) {
     std::vector<unsigned char> buf;
     auto put = [&](const void* p, size_t n) {
@@ -275,7 +362,14 @@ bool WriteNavCache(const std::string& path, uint64_t hash, const NavBakeResult& 
         put(&sz, 4);
         put(l.data(), l.size());
     }
-    const uint64_t sum = Fnv(kFnvSeed, buf.data(), buf.size());
+    const uint32_t nt = uint32_t(r.tiles.size());
+    put(&nt, 4);
+    for (const auto& t : r.tiles) {
+        const uint32_t sz = uint32_t(t.size());
+        put(&sz, 4);
+        put(t.data(), t.size());
+    }
+    const uint64_t sum = Checksum(buf.data(), buf.size());
     put(&sum, 8);
 
     std::error_code ec;
@@ -304,9 +398,19 @@ bool WriteNavCache(const std::string& path, uint64_t hash, const NavBakeResult& 
 }
 
 NavCacheStatus ReadNavCache(const std::string& path, uint64_t hash, NavBakeResult& out, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) return NavCacheStatus::Missing;
-    std::vector<unsigned char> buf((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::streamoff length = f.tellg();
+    if (length < 0 || length > (std::streamoff(1) << 31)) {
+        error = "its size cannot be read";
+        return NavCacheStatus::Damaged;
+    }
+    std::vector<unsigned char> buf(static_cast<size_t>(length));
+    f.seekg(0);
+    if (!f.read(reinterpret_cast<char*>(buf.data()), std::streamsize(buf.size()))) {
+        error = "it cannot be read";
+        return NavCacheStatus::Damaged;
+    }
     size_t at = 0;
     auto get = [&](void* p, size_t n) {
         if (at + n > buf.size()) return false;
@@ -321,7 +425,7 @@ NavCacheStatus ReadNavCache(const std::string& path, uint64_t hash, NavBakeResul
     }
     uint64_t sum = 0;
     std::memcpy(&sum, buf.data() + buf.size() - 8, 8);
-    if (Fnv(kFnvSeed, buf.data(), buf.size() - 8) != sum) {
+    if (Checksum(buf.data(), buf.size() - 8) != sum) {
         error = "its checksum does not match";
         return NavCacheStatus::Damaged;
     }
@@ -342,14 +446,24 @@ NavCacheStatus ReadNavCache(const std::string& path, uint64_t hash, NavBakeResul
         error = "its header is cut short";
         return NavCacheStatus::Damaged;
     }
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t sz = 0;
-        if (!get(&sz, 4) || at + sz > buf.size()) {
-            error = "a tile is cut short";
-            return NavCacheStatus::Damaged;
+    auto blobs = [&](std::vector<std::vector<unsigned char>>& into, uint32_t count) {
+        into.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t sz = 0;
+            if (!get(&sz, 4) || at + sz > buf.size()) return false;
+            into.emplace_back(buf.begin() + long(at), buf.begin() + long(at + sz));
+            at += sz;
         }
-        out.layers.emplace_back(buf.begin() + long(at), buf.begin() + long(at + sz));
-        at += sz;
+        return true;
+    };
+    if (!blobs(out.layers, n)) {
+        error = "a tile layer is cut short";
+        return NavCacheStatus::Damaged;
+    }
+    uint32_t nt = 0;
+    if (!get(&nt, 4) || nt > 1000000 || !blobs(out.tiles, nt)) {
+        error = "a nav mesh tile is cut short";
+        return NavCacheStatus::Damaged;
     }
     if (at != buf.size()) {
         error = "it has trailing bytes";

@@ -31,18 +31,26 @@ struct NavGeometry {
     bool empty() const { return tris.empty(); }
 };
 
-/// What a bake makes: the parameters and each tile layer's bytes (as the tile cache stores them).
+/// What a bake makes: the parameters, each tile layer's bytes (as the tile cache stores them) and,
+/// once assembled, the finished nav mesh tiles without obstacles (so a cached load skips building).
 struct NavBakeResult {
     dtTileCacheParams cache{};
     dtNavMeshParams mesh{};
     int tilesX = 0, tilesZ = 0;
     std::vector<std::vector<unsigned char>> layers;
+    std::vector<std::vector<unsigned char>> tiles;
 };
 
 /// Rasterises the geometry tile by tile; false with `error` when Recast fails or the input is empty.
 bool BakeNavTiles(const NavGeometry& geo, const NavMeshSettings& s, NavBakeResult& out, std::string& error);
 /// Hash of the geometry and settings that names a cached bake.
 uint64_t NavInputHash(const NavGeometry& geo, const NavMeshSettings& s);
+
+/// True when `data` is a tile-cache layer of the bake's tile grid whose size matches its header.
+bool NavLayerDataValid(const NavBakeResult& r, const unsigned char* data, size_t size);
+/// True when `data` is a nav mesh tile of the bake's grid whose counts, size and indices agree, so
+/// that Detour can add it without reading outside it.
+bool NavTileDataValid(const NavBakeResult& r, const unsigned char* data, size_t size);
 
 enum class NavCacheStatus { Loaded, Missing, Damaged };
 /// Reads a cached bake for `hash`; Damaged (with `error`) when the file is unreadable or corrupt.

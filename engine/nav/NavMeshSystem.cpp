@@ -206,7 +206,7 @@ bool NavMeshSystem::Build(const NavGeometry& geo, const NavMeshSettings& s, bool
     if (useCache) {
         switch (ReadNavCache(path, hash, r, error)) {
         case NavCacheStatus::Loaded:
-            if (Assemble(r))
+            if (Assemble(r, true))
                 fromCache = true;
             else {
                 Log::Warning("Navigation cache " + path + " holds broken tiles; baking the mesh again.");
@@ -226,11 +226,12 @@ bool NavMeshSystem::Build(const NavGeometry& geo, const NavMeshSettings& s, bool
             Clear();
             return false;
         }
-        if (!Assemble(r)) {
+        if (!Assemble(r, false)) {
             Log::Error("Navigation bake made tiles Detour refused; there is no navigation mesh.");
             Clear();
             return false;
         }
+        CopyMeshTiles(r); // before any obstacle is carved
         if (useCache && !WriteNavCache(path, hash, r, error))
             Log::Warning("Navigation cache not saved (" + error + "); the next load bakes again.");
     }
@@ -245,29 +246,58 @@ bool NavMeshSystem::Build(const NavGeometry& geo, const NavMeshSettings& s, bool
     return true;
 }
 
-bool NavMeshSystem::Assemble(const NavBakeResult& r) {
+bool NavMeshSystem::Assemble(const NavBakeResult& r, bool cachedTiles) {
     mesh_ = dtAllocNavMesh();
     cache_ = dtAllocTileCache();
     query_ = dtAllocNavMeshQuery();
     if (!mesh_ || !cache_ || !query_) return false;
     if (dtStatusFailed(mesh_->init(&r.mesh))) return false;
     if (dtStatusFailed(cache_->init(&r.cache, alloc_.get(), comp_.get(), proc_.get()))) return false;
+    // Both the tile cache and the nav mesh take ownership of a dtAlloc'd copy of each blob.
+    auto copy = [](const std::vector<unsigned char>& blob) {
+        auto* data = static_cast<unsigned char*>(dtAlloc(int(blob.size()), DT_ALLOC_PERM));
+        if (data) std::memcpy(data, blob.data(), blob.size());
+        return data;
+    };
     for (const auto& layer : r.layers) {
-        if (layer.size() < sizeof(dtTileCacheLayerHeader)) return false;
-        auto* data = static_cast<unsigned char*>(dtAlloc(int(layer.size()), DT_ALLOC_PERM));
+        if (!NavLayerDataValid(r, layer.data(), layer.size())) return false;
+        unsigned char* data = copy(layer);
         if (!data) return false;
-        std::memcpy(data, layer.data(), layer.size());
         if (dtStatusFailed(cache_->addTile(data, int(layer.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
             dtFree(data);
             return false;
         }
     }
-    for (int ty = 0; ty < r.tilesZ; ++ty)
-        for (int tx = 0; tx < r.tilesX; ++tx)
-            if (dtStatusFailed(cache_->buildNavMeshTilesAt(tx, ty, mesh_))) return false;
+    if (cachedTiles) {
+        if (r.tiles.empty()) return false;
+        for (const auto& tile : r.tiles) {
+            if (!NavTileDataValid(r, tile.data(), tile.size())) return false;
+            unsigned char* data = copy(tile);
+            if (!data) return false;
+            if (dtStatusFailed(mesh_->addTile(data, int(tile.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(data);
+                return false;
+            }
+        }
+    } else {
+        for (int ty = 0; ty < r.tilesZ; ++ty)
+            for (int tx = 0; tx < r.tilesX; ++tx)
+                if (dtStatusFailed(cache_->buildNavMeshTilesAt(tx, ty, mesh_))) return false;
+    }
     if (dtStatusFailed(query_->init(mesh_, 4096))) return false;
     ++meshVersion_;
     return true;
+}
+
+void NavMeshSystem::CopyMeshTiles(NavBakeResult& r) const {
+    r.tiles.clear();
+    if (!mesh_) return;
+    const dtNavMesh& mesh = *mesh_;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* t = mesh.getTile(i);
+        if (t && t->header && t->data && t->dataSize > 0)
+            r.tiles.emplace_back(t->data, t->data + t->dataSize);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,7 +73,11 @@ public:
 
 private:
     void Clear();
-    bool Assemble(const NavBakeResult& r);
+    /// Fills the tile cache from `r`; the nav mesh takes `r.tiles` when `cachedTiles`, else each
+    /// tile is built from its layers.
+    bool Assemble(const NavBakeResult& r, bool cachedTiles);
+    /// Copies the finished nav mesh tiles into `r.tiles` for the cache file.
+    void CopyMeshTiles(NavBakeResult& r) const;
     void MoveAgent(NavMeshAgent& a, float dt);
 
     NavMeshSettings settings_;

@@ -159,38 +159,46 @@ TEST(NavMeshAgent, UpdateRotationTurnsTowardsTheMotion) {
     }
 }
 
-// A closet joined to the main floor only by a 2-unit corridor.
+// A closet joined to the main floor only by a 2-unit corridor; `cached` loads the mesh from the
+// cache file written by a first bake.
 struct Corridor : test::NavWorld {
     GameObject* door;
-    Corridor() {
+    explicit Corridor(bool cached = false) {
         Static("Main", {0, -0.5f, 0}, {20, 1, 20});
         Static("Corridor", {0, -0.5f, 14}, {2, 1, 8});
         Static("Closet", {0, -0.5f, 22}, {10, 1, 8});
         EXPECT_TRUE(Bake());
+        if (cached) {
+            EXPECT_TRUE(Bake());
+            EXPECT_TRUE(nav().buildInfo().fromCache);
+        }
         door = e.CreateObject("Door");
         door->transform().SetPosition({0, 0.5f, 14});
         door->AddComponent<NavMeshObstacle>()->size = {4, 2, 1};
     }
 };
 
-TEST(NavMeshObstacle, BlocksAndFreesACorridor) {
-    Corridor w;
-    std::vector<Vector3> corners;
-    w.Frames(1);
-    EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 22}, corners)) << "carved while active";
-    w.door->GetComponent<NavMeshObstacle>()->SetEnabled(false);
-    w.Frames(1);
-    EXPECT_TRUE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 22}, corners)) << "free once disabled";
-    w.door->GetComponent<NavMeshObstacle>()->SetEnabled(true);
-    w.Frames(1);
-    EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 22}, corners));
-    w.door->SetActive(false);
-    w.Frames(1);
-    EXPECT_TRUE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 22}, corners)) << "free once its object is inactive";
+TEST(NavMeshObstacle, BlocksAndFreesACorridorOnABakedAndACachedMesh) {
+    for (bool cached : {false, true}) {
+        Corridor w(cached);
+        std::vector<Vector3> corners;
+        w.Frames(1);
+        EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 22}, corners)) << "carved while active";
+        w.door->GetComponent<NavMeshObstacle>()->SetEnabled(false);
+        w.Frames(1);
+        EXPECT_TRUE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 22}, corners)) << "free once disabled";
+        w.door->GetComponent<NavMeshObstacle>()->SetEnabled(true);
+        w.Frames(1);
+        EXPECT_FALSE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 22}, corners));
+        w.door->SetActive(false);
+        w.Frames(1);
+        EXPECT_TRUE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 22}, corners))
+            << "free once its object is inactive";
+    }
 }
 
 TEST(NavMeshObstacle, AgentWaitsAtALockedDoorAndGoesThroughWhenOpened) {
-    Corridor w;
+    Corridor w(true);
     NavMeshAgent* a = w.Agent("A", {0, 0, 0});
     a->SetDestination({0, 0, 22});
     w.Frames(240);

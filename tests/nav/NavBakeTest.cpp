@@ -58,6 +58,66 @@ TEST(NavBake, SecondLoadReadsTheCacheAndADamagedOneIsRebuilt) {
     }
 }
 
+dtMeshHeader* h(std::vector<unsigned char>& tile) { return reinterpret_cast<dtMeshHeader*>(tile.data()); }
+
+// Damage that keeps the checksum right (the file rewritten with a bad tile inside) must still be
+// caught before Detour reads it, and the mesh baked again.
+TEST(NavBake, CachedTilesThatDisagreeWithThemselvesAreRebuilt) {
+    test::NavWorld w;
+    w.Floor();
+    w.Static("Wall", {0, 1.5f, 0}, {10, 3, 0.4f});
+    ASSERT_TRUE(w.Bake());
+    const NavMeshBuildInfo info = w.nav().buildInfo();
+    NavBakeResult good;
+    std::string error;
+    ASSERT_EQ(ReadNavCache(info.cacheFile, info.hash, good, error), NavCacheStatus::Loaded) << error;
+    ASSERT_FALSE(good.tiles.empty()) << "the finished tiles are cached";
+    ASSERT_EQ(good.tiles.size(), good.layers.size());
+    for (const auto& t : good.tiles) EXPECT_TRUE(NavTileDataValid(good, t.data(), t.size()));
+    for (const auto& l : good.layers) EXPECT_TRUE(NavLayerDataValid(good, l.data(), l.size()));
+
+    struct Damage {
+        const char* what;
+        void (*apply)(NavBakeResult&);
+    };
+    const Damage damages[] = {
+        {"no nav mesh tiles", [](NavBakeResult& r) { r.tiles.clear(); }},
+        {"a tile cut short", [](NavBakeResult& r) { r.tiles[0].resize(r.tiles[0].size() - 4); }},
+        {"more polygons than bytes", [](NavBakeResult& r) { h(r.tiles[0])->polyCount += 1; }},
+        {"a tile outside the grid", [](NavBakeResult& r) { h(r.tiles[0])->x = r.tilesX; }},
+        {"a tile of another format", [](NavBakeResult& r) { h(r.tiles[0])->magic = 0; }},
+        {"a polygon corner past the vertices",
+         [](NavBakeResult& r) {
+             dtMeshHeader* m = h(r.tiles[0]);
+             const size_t polys =
+                 ((sizeof(dtMeshHeader) + 3) & ~size_t(3)) + ((12 * size_t(m->vertCount) + 3) & ~size_t(3));
+             reinterpret_cast<dtPoly*>(r.tiles[0].data() + polys)->verts[0] = (unsigned short)m->vertCount;
+         }},
+        {"a layer cut short", [](NavBakeResult& r) { r.layers[0].resize(r.layers[0].size() - 1); }},
+        {"a layer outside the grid",
+         [](NavBakeResult& r) { reinterpret_cast<dtTileCacheLayerHeader*>(r.layers[0].data())->ty = 99; }},
+    };
+    std::vector<Vector3> expected;
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, expected));
+    for (const Damage& d : damages) {
+        NavBakeResult bad = good;
+        d.apply(bad);
+        ASSERT_TRUE(WriteNavCache(info.cacheFile, info.hash, bad, error)) << error;
+        std::vector<LogLine> lines;
+        Log::SetCapture(&lines);
+        ASSERT_TRUE(w.Bake()) << d.what;
+        Log::SetCapture(nullptr);
+        EXPECT_FALSE(w.nav().buildInfo().fromCache) << d.what;
+        ASSERT_EQ(lines.size(), 1u) << d.what;
+        EXPECT_NE(lines[0].text.find("baking the mesh again"), std::string::npos) << lines[0].text;
+        std::vector<Vector3> rebuilt;
+        EXPECT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, rebuilt)) << d.what;
+        EXPECT_EQ(rebuilt.size(), expected.size()) << d.what;
+        ASSERT_TRUE(w.Bake());
+        EXPECT_TRUE(w.nav().buildInfo().fromCache) << d.what << ": rewritten after the rebuild";
+    }
+}
+
 TEST(NavBake, OtherGeometryOrSettingsMakeAnotherCacheEntry) {
     test::NavWorld w;
     w.Floor();
