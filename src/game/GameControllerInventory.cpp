@@ -12,9 +12,7 @@
 #include "game/ItemTable.h"
 #include "game/UiParts.h"
 
-#if GAME_HAS_PLAYER
 #include "player/PlayerScript.h"
-#endif
 
 #include <string>
 
@@ -84,31 +82,22 @@ void GameControllerScript::SelectSlot4() {
 }
 
 void GameControllerScript::UpdateItemSelection() {
-#if GAME_HAS_UI
     if (itemSelect && ValidSlot(itemSelected))
         itemSelect->anchoredPosition =
             Vector2(itemSelectOffset[static_cast<size_t>(itemSelected)], kSelectorY);
-#endif
     UpdateItemName();
 }
 
 void GameControllerScript::UpdateItemName() {
-#if GAME_HAS_UI
     if (itemText && ValidSlot(itemSelected))
         itemText->text = ItemName(item[static_cast<size_t>(itemSelected)]);
-#endif
 }
 
 void GameControllerScript::SetSlotPicture(int slot, int itemId) {
-#if GAME_HAS_UI
     Image* picture = itemSlot[static_cast<size_t>(slot)].get();
     if (!picture || itemId < 0 || itemId >= static_cast<int>(itemTextures.size())) return;
     picture->sprite.reset(); // the texture is what a slot shows
     picture->texture = itemTextures[static_cast<size_t>(itemId)];
-#else
-    (void)slot;
-    (void)itemId;
-#endif
 }
 
 void GameControllerScript::CollectItem(int item_ID) {
@@ -136,9 +125,7 @@ void GameControllerScript::LoseItem(int id) {
 
 Vector3 GameControllerScript::PlayerPosition() const {
     if (playerTransform) return playerTransform->position();
-#if GAME_HAS_PLAYER
     if (player) return player->transform().position();
-#endif
     return transform().position();
 }
 
@@ -171,11 +158,9 @@ void GameControllerScript::UseItem() {
     Collider* hitCollider = nullptr;
     switch (item[static_cast<size_t>(itemSelected)]) {
     case Items::Chocolate:
-#if GAME_HAS_PLAYER
         if (!player) return;
         player->stamina = 2 * player->maxStamina;
         ResetItem();
-#endif
         return;
     case Items::DoorLock:
     case Items::Key:
@@ -185,9 +170,7 @@ void GameControllerScript::UseItem() {
     case Items::Soda:
         if (bsodaSpray) Instantiate(bsodaSpray.get(), PlayerPosition(), CameraRotation());
         ResetItem();
-#if GAME_HAS_PLAYER
         if (player) player->ResetGuilt("drink", 1);
-#endif
         if (audioDevice && aud_Soda) audioDevice->PlayOneShot(aud_Soda);
         return;
     case Items::Quarter:
@@ -211,18 +194,14 @@ void GameControllerScript::UseItem() {
         if (audioDevice && aud_Spray) audioDevice->PlayOneShot(aud_Spray);
         return;
     case Items::Scissors:
-#if GAME_HAS_PLAYER
         if (player && player->jumpRope) {
             player->DeactivateJumpRope();
             ResetItem();
         }
-#endif
         // Stunning the hugging character needs its behaviour, not in this build yet: kept.
         return;
     case Items::Boots:
-#if GAME_HAS_PLAYER
         if (player) player->ActivateBoots();
-#endif
         if (bootRoutine) StopRoutine(bootRoutine);
         bootRoutine = StartRoutine(BootAnimation());
         ResetItem();
@@ -249,7 +228,6 @@ void GameControllerScript::UseItem() {
 }
 
 Routine GameControllerScript::BootAnimation() {
-#if GAME_HAS_UI
     if (!boots) co_return;
     float remaining = kBootsSeconds;
     float y = kBootsTop;
@@ -282,7 +260,4 @@ Routine GameControllerScript::BootAnimation() {
     y = kBootsTop;
     apply(y);
     show(false);
-#else
-    co_return;
-#endif
 }

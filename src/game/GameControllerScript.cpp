@@ -19,13 +19,8 @@
 #include "game/PrefKeys.h"
 #include "game/UiParts.h"
 
-#if GAME_HAS_PLAYER
-#include "player/PlayerScript.h"
-#if __has_include("player/CameraScript.h")
 #include "player/CameraScript.h"
-#define GAME_HAS_CAMERA_SCRIPT 1
-#endif
-#endif
+#include "player/PlayerScript.h"
 
 #include <algorithm>
 #include <string>
@@ -72,9 +67,7 @@ void GameControllerScript::Reflect(TypeBuilder<GameControllerScript>& t) {
         .field("chaseMusicClip", &G::chaseMusicClip)
         .field("aud_3rdNotebookCustom", &G::aud_3rdNotebookCustom)
         .field("cursorController", &G::cursorController)
-#if GAME_HAS_PLAYER
         .field("player", &G::player)
-#endif
         .field("playerTransform", &G::playerTransform)
         .field("cameraTransform", &G::cameraTransform)
         .field("camera", &G::camera)
@@ -94,9 +87,7 @@ void GameControllerScript::Reflect(TypeBuilder<GameControllerScript>& t) {
         .field("firstPrize", &G::firstPrize)
         .field("quarter", &G::quarter)
         .field("tutorMorvo", &G::tutorMorvo)
-#if GAME_HAS_UI
         .field("boots", &G::boots)
-#endif
         .field("style", &G::style)
         .field("mode", &G::mode)
         .field("failedNotebooks", &G::failedNotebooks)
@@ -107,27 +98,19 @@ void GameControllerScript::Reflect(TypeBuilder<GameControllerScript>& t) {
         .field("lastestExit", &G::lastestExit)
         .field("itemSelected", &G::itemSelected)
         .field("item", &G::item)
-#if GAME_HAS_UI
         .field("itemSlot", &G::itemSlot)
-#endif
         .field("itemSelectOffset", &G::itemSelectOffset)
-#if GAME_HAS_UI
         .field("itemText", &G::itemText)
-#endif
         .field("itemTextures", &G::itemTextures)
         .field("bsodaSpray", &G::bsodaSpray)
         .field("alarmClock", &G::alarmClock)
         .field("ChalkCloud", &G::ChalkCloud)
         .field("playerCharacter", &G::playerCharacter)
-#if GAME_HAS_UI
         .field("notebookCount", &G::notebookCount)
-#endif
         .field("pauseMenu", &G::pauseMenu)
         .field("warning", &G::warning)
         .field("reticle", &G::reticle)
-#if GAME_HAS_UI
         .field("itemSelect", &G::itemSelect)
-#endif
         .field("audioDevice", &G::audioDevice)
         .field("aud_Soda", &G::aud_Soda)
         .field("aud_Spray", &G::aud_Spray)
@@ -170,12 +153,10 @@ void GameControllerScript::Start() {
     mode = Prefs::GetString(PrefKeys::CurrentMode, PrefKeys::kDefaultMode);
     if (camera) cullingMask = camera->cullingMask;
     audioDevice = GetComponent<AudioSource>();
-#if GAME_HAS_UI
     if (itemSelect) {
         itemSelect->sizeDelta = Vector2(33.0327f, 37.283f);
         itemSelect->anchoredPosition = Vector2(-171.6707f, -7.425681f);
     }
-#endif
     if (sceneName == SceneNames::School || mode == Modes::Story) {
         style = Styles::Normal;
         Prefs::SetString(PrefKeys::CurrentStyle, Styles::Normal);
@@ -197,7 +178,6 @@ void GameControllerScript::Start() {
 }
 
 void GameControllerScript::Update() {
-#if GAME_HAS_PLAYER
     PlayerScript* p = player.get();
     if (sceneName == SceneNames::IkiKahredenAraba && morvo2 && morvo2->activeInHierarchy() && p &&
         !p->gameOver && Distance(morvo2->transform().position(), p->transform().position()) <= kCarReach) {
@@ -205,9 +185,6 @@ void GameControllerScript::Update() {
         Log::Info("Araba oyuncuyu ezdi, Game Over!");
     }
     const bool playing = p && !p->gameOver;
-#else
-    const bool playing = false;
-#endif
 
     if (!learningActive && playing) {
         if (Input::GetButtonDown("Pause")) {
@@ -226,7 +203,6 @@ void GameControllerScript::Update() {
         Time::timeScale = 0.0f;
     }
 
-#if GAME_HAS_PLAYER
     if (p && warning) {
         if (p->stamina < 0 && !warning->activeSelf())
             warning->SetActive(true);
@@ -234,7 +210,6 @@ void GameControllerScript::Update() {
             warning->SetActive(false);
     }
     if (p && p->gameOver) GameOverStep();
-#endif
 }
 
 void GameControllerScript::GameOverStep() {
@@ -255,9 +230,7 @@ void GameControllerScript::GameOverStep() {
 }
 
 void GameControllerScript::UpdateNotebookCount() {
-#if GAME_HAS_UI
     if (notebookCount) notebookCount->text = std::to_string(_notebooks) + "/16 TirvBooks";
-#endif
     if (_notebooks < kThirdNotebook) return;
     if (!spoopMode) ActivateSpoopMode();
     if (_notebooks >= kAllNotebooks) ActivateFinaleMode();
@@ -348,9 +321,7 @@ void GameControllerScript::DeactivateLearningGame(GameObject* subject) {
     learningActive = false;
     if (subject) engine::Destroy(subject);
     LockMouse();
-#if GAME_HAS_PLAYER
     if (player && player->stamina < 100) player->stamina = 100;
-#endif
     if (!FreeRun()) {
         if (_notebooks == 1 && !spoopMode) {
             SetActive(quarter, true);
@@ -385,13 +356,9 @@ void GameControllerScript::ExitReached() {
 void GameControllerScript::DespawnCrafters() { SetActive(crafters, false); }
 
 void GameControllerScript::Fliparoo() {
-#if GAME_HAS_PLAYER
     if (player) player->height = 6;
-#endif
-#if GAME_HAS_CAMERA_SCRIPT
     if (Camera* main = Camera::main())
         if (auto* cs = main->GetComponent<CameraScript>()) cs->offset = Vector3(0, -1, 0);
-#endif
 }
 
 void GameControllerScript::StartCustomChaseMusic() {
@@ -400,13 +367,9 @@ void GameControllerScript::StartCustomChaseMusic() {
 }
 
 void GameControllerScript::PlayerIncrease(float amount) {
-#if GAME_HAS_PLAYER
     if (!player) return;
     player->walkSpeed += amount;
     player->runSpeed += amount;
-#else
-    (void)amount;
-#endif
 }
 
 void GameControllerScript::LockMouse() {

@@ -11,17 +11,13 @@ using namespace engine;
 
 void ScoreScript::Reflect(TypeBuilder<ScoreScript>& t) {
     t.field("scoreText", &ScoreScript::scoreText);
-#if GAME_HAS_UI
     t.field("text", &ScoreScript::text);
-#endif
 }
 
 void ScoreScript::Start() {
     if (Prefs::GetString(PrefKeys::CurrentMode) != Modes::Endless) return;
     if (scoreText) scoreText->SetActive(true);
-#if GAME_HAS_UI
     if (text) text->text = "Score:\n" + std::to_string(Prefs::GetInt(PrefKeys::CurrentBooks)) + " Notebooks";
-#endif
 }
 
 VORTELAK_COMPONENT(ScoreScript);

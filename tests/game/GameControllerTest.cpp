@@ -94,15 +94,11 @@ TEST(GameController, StyleComesFromTheStoreOutsideSchoolAndStory) {
 }
 
 TEST(GameController, CounterShowsTheCountBeforeTheFirstFrame) {
-#if GAME_HAS_UI
     PlayScene s;
     s.f.Step();
     EXPECT_EQ(s.counter->text, "0/16 TirvBooks");
     s.gc->CollectNotebook();
     EXPECT_EQ(s.counter->text, "1/16 TirvBooks");
-#else
-    GTEST_SKIP() << "built without the interface module";
-#endif
 }
 
 TEST(GameController, ThirdNotebookStartsTheHuntInsideTheCountUpdateBeforeItsSound) {
@@ -116,9 +112,7 @@ TEST(GameController, ThirdNotebookStartsTheHuntInsideTheCountUpdateBeforeItsSoun
     p1->onEnable = [&] {
         morvoSawPhase = s.gc->spoopMode && s.gc->notebooks() == 3;
         morvoHeardNote = device->isPlaying();
-#if GAME_HAS_UI
         counterAtHunt = s.counter->text;
-#endif
     };
     auto* p2 = s.morvo2->AddComponent<gametest::EnableProbe>();
     p2->onEnable = [&] { morvo2HeardNote = device->isPlaying(); };
@@ -134,9 +128,7 @@ TEST(GameController, ThirdNotebookStartsTheHuntInsideTheCountUpdateBeforeItsSoun
     EXPECT_TRUE(morvoSawPhase);
     EXPECT_FALSE(morvoHeardNote) << "the hunt must start before the notebook sound";
     EXPECT_TRUE(morvo2HeardNote) << "morvo2 comes after the notebook sound";
-#if GAME_HAS_UI
     EXPECT_EQ(counterAtHunt, "3/16 TirvBooks");
-#endif
     EXPECT_TRUE(s.gc->spoopMode);
     EXPECT_FALSE(s.gc->finaleMode);
     EXPECT_TRUE(s.morvo->activeSelf());

@@ -78,7 +78,6 @@ TEST(DebugScriptCap, LimitsOnlyWhenAsked) {
     App::targetFrameRate = 0;
 }
 
-#if GAME_HAS_UI
 TEST(ScoreLabel, ShowsTheLastEndlessRunOnlyInEndlessMode) {
     for (const char* mode : {"endless", "story"}) {
         vtest::Fixture f;
@@ -109,7 +108,6 @@ TEST(EndlessLabel, AddsTheHighScoreLine) {
         EXPECT_EQ(text->text, "Endless\nHigh Score: " + std::to_string(high < 0 ? 0 : high) + " Notebooks");
     }
 }
-#endif
 
 TEST(SceneData, ControllerFieldsAreFilledFromAScene) {
     vtest::Fixture f;

@@ -214,7 +214,6 @@ TEST(Inventory, EmptySlotAndUnknownIdsDoNothing) {
     EXPECT_EQ(s.gc->item[0], 42);
 }
 
-#if GAME_HAS_UI
 TEST(Inventory, SelectorNameAndPicturesFollowTheSlots) {
     InventoryScene s;
     GameObject* sel = s.f.Create("ItemSelect");
@@ -273,4 +272,3 @@ TEST(Inventory, BootsPictureSweepsDownThenBackAfterFifteenSeconds) {
     EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 375.0f);
     EXPECT_FALSE(pic->activeSelf());
 }
-#endif

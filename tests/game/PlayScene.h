@@ -43,9 +43,7 @@ struct PlayScene {
     engine::GameObject* pauseMenu = nullptr;
     engine::GameObject* reticle = nullptr;
     engine::GameObject* warning = nullptr;
-#if GAME_HAS_UI
     engine::Text* counter = nullptr;
-#endif
 
     /// Loads an empty scene called `sceneName` (so the controller reads that name), then builds.
     explicit PlayScene(const std::string& sceneName = "TestSchool", bool withEndScenes = true) {
@@ -89,12 +87,10 @@ struct PlayScene {
         gc->playerTransform = &player->transform();
         gc->playerCharacter = player->GetComponent<engine::CharacterController>();
         player->gc = gc;
-#if GAME_HAS_UI
         engine::GameObject* c = f.Create("NotebookCount");
         counter = c->AddComponent<engine::Text>();
         counter->text = "scene text";
         gc->notebookCount = counter;
-#endif
     }
 
     /// An inactive object the controller switches on later.

@@ -26,8 +26,6 @@ TEST(SchoolScene, ControllerStartsCalmWithTheCounterAtZero) {
     EXPECT_TRUE(gc->player);
     EXPECT_TRUE(gc->mouseLocked);
     EXPECT_EQ(Time::timeScale, 1.0f);
-#if GAME_HAS_UI
     ASSERT_TRUE(gc->notebookCount);
     EXPECT_EQ(gc->notebookCount->text, "0/16 TirvBooks");
-#endif
 }
