@@ -344,7 +344,8 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
         defs += "#define LIT " + std::to_string((bits & kLit) ? 1 : 0) + "\n";
         defs += "#define TEX " + std::to_string((bits & kTex) ? 1 : 0) + "\n";
         defs += "#define CUTOFF " + std::to_string((bits & kCutoff) ? 1 : 0) + "\n";
-        defs += "#define POINTS " + std::to_string((bits & kPoints) ? 1 : 0) + "\n";
+        const int bucket = (bits >> 8) & 7;
+        defs += "#define POINTS " + std::to_string(bucket ? kLightBuckets[bucket - 1] : 0) + "\n";
         defs += "#define FOG " + std::to_string((bits >> 4) & 3) + "\n";
         defs += "#define VEMIT " + std::to_string((bits & kVertexEmission) ? 1 : 0) + "\n";
         const std::string fs = defs + glsl::kSceneFragment;
@@ -375,8 +376,18 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
 
 void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3& mx) {
     const int n = m.unlit ? 0 : SelectLights(mn, mx);
-    int bits = (camU_.fogMode << 4) | (m.unlit ? 0 : kLit) | (m.mainTexture ? kTex : 0) |
-               (m.alphaCutoff > 0 ? kCutoff : 0) | (n > 0 ? kPoints : 0);
+    int bucket = 0, slots = 0;
+    if (n > 0)
+        while (kLightBuckets[bucket] < n) ++bucket;
+    if (n > 0) slots = kLightBuckets[bucket++];
+    // Unused slots get a light too small to reach anything.
+    for (int k = n; k < slots; ++k) {
+        pointPos_[k * 4 + 0] = pointPos_[k * 4 + 1] = pointPos_[k * 4 + 2] = 1e9f;
+        pointPos_[k * 4 + 3] = 1e-3f;
+        pointColor_[k * 3 + 0] = pointColor_[k * 3 + 1] = pointColor_[k * 3 + 2] = 0;
+    }
+    const int bits = (camU_.fogMode << 4) | (m.unlit ? 0 : kLit) | (m.mainTexture ? kTex : 0) |
+                     (m.alphaCutoff > 0 ? kCutoff : 0) | (bucket << 8);
     Program& p = UseScene(bits);
     glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
     glActiveTexture(GL_TEXTURE0);
@@ -392,10 +403,9 @@ void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
-    if (n > 0) {
-        glUniform1i(p.U("uPointCount"), n);
-        glUniform4fv(p.U("uPointPos"), n, pointPos_);
-        glUniform3fv(p.U("uPointColor"), n, pointColor_);
+    if (slots > 0) {
+        glUniform4fv(p.U("uPointPos"), slots, pointPos_);
+        glUniform3fv(p.U("uPointColor"), slots, pointColor_);
     }
 }
 

@@ -27,8 +27,8 @@ void main() {
 }
 )";
 
-// Compiled in variants (see GLRenderer::UseScene): LIT, TEX, CUTOFF, POINTS, VEMIT and FOG (0 none,
-// 1 linear, 2 exponential, 3 exponential squared) are defined before this text. Opaque variants carry
+// Compiled in variants (see GLRenderer::UseScene): LIT, TEX, CUTOFF, POINTS (a light count), VEMIT and FOG (0
+// none, 1 linear, 2 exponential, 3 exponential squared) are defined before this text. Opaque variants carry
 // no discard, so hidden pixels are rejected before shading.
 inline constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
@@ -43,7 +43,6 @@ uniform float uCutoff;
 uniform vec3 uAmbient;
 uniform vec3 uDirDir;
 uniform vec3 uDirColor;
-uniform int uPointCount;
 uniform vec4 uPointPos[16];
 uniform vec3 uPointColor[16];
 uniform vec3 uEmission;
@@ -63,8 +62,9 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
-#if POINTS
-    for (int i = 0; i < uPointCount; ++i) {
+#if POINTS > 0
+    // A fixed count per variant: the loop unrolls and the light arrays are read at constant places.
+    for (int i = 0; i < POINTS; ++i) {
         vec3 d = uPointPos[i].xyz - vWorld;
         float d2 = dot(d, d);
         float r2 = uPointPos[i].w * uPointPos[i].w;
