@@ -1,0 +1,53 @@
+// Loading the school scene headless: the first load bakes the navigation mesh into the cache, the
+// timed loads read it back.
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/data/SceneFile.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+namespace {
+
+void SetUpFolders() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::Log::SetEcho(false);
+    engine::Paths::content = VORTELAK_BENCH_CONTENT;
+    engine::Paths::assets = VORTELAK_BENCH_ASSETS;
+    const auto dir = std::filesystem::temp_directory_path() / "vortelak_bench_levels";
+    std::filesystem::create_directories(dir);
+    engine::Paths::userData = dir.string();
+    engine::Assets::LoadManifest(engine::Paths::assets);
+}
+
+void BM_LoadSchoolCachedNav(benchmark::State& state) {
+    SetUpFolders();
+    engine::Engine e;
+    e.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
+    if (!e.LoadSceneNow("School")) state.SkipWithError("School did not load cleanly (see the log)");
+    for (auto _ : state) {
+        e.LoadSceneNow("Boot");
+        e.LoadSceneNow("School");
+        benchmark::DoNotOptimize(e.activeScene().objects().size());
+    }
+    state.counters["objects"] = static_cast<double>(e.activeScene().objects().size());
+}
+BENCHMARK(BM_LoadSchoolCachedNav)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_SchoolFrame(benchmark::State& state) {
+    SetUpFolders();
+    engine::Engine e;
+    e.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
+    e.LoadSceneNow("School");
+    for (int i = 0; i < 30; ++i) e.Step(1.0 / 60);
+    for (auto _ : state) e.Step(1.0 / 60);
+}
+BENCHMARK(BM_SchoolFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
