@@ -22,6 +22,7 @@ void Animator::Rebuild() {
     transitions_.clear();
     bools_.clear();
     triggers_.clear();
+    triggerCounts_.clear();
     current_.clear();
     built_ = true;
     const auto& c = controller;
@@ -100,7 +101,15 @@ bool Animator::GetBool(const std::string& n) const {
     return it != bools_.end() && it->second;
 }
 
-void Animator::SetTrigger(const std::string& n) { triggers_[n] = true; }
+void Animator::SetTrigger(const std::string& n) {
+    triggers_[n] = true;
+    ++triggerCounts_[n];
+}
+
+int Animator::TriggerCount(const std::string& n) const {
+    auto it = triggerCounts_.find(n);
+    return it == triggerCounts_.end() ? 0 : it->second;
+}
 void Animator::ResetTrigger(const std::string& n) { triggers_[n] = false; }
 
 void Animator::Enter(const std::string& n) {

@@ -43,6 +43,8 @@ public:
     /// Sets a trigger: it stays set until a transition uses it or ResetTrigger.
     void SetTrigger(const std::string& name);
     void ResetTrigger(const std::string& name);
+    /// Times the trigger was set since the controller was read (diagnostics and tests).
+    int TriggerCount(const std::string& name) const;
     /// Advances by `seconds` now; 0 applies the parameters and shows the current frame at once.
     void Update(float seconds);
     /// Name of the current state ("" before the controller is read).
@@ -75,6 +77,7 @@ private:
     std::vector<Transition> transitions_;
     std::map<std::string, bool> bools_;
     std::map<std::string, bool> triggers_;
+    std::map<std::string, int> triggerCounts_;
     std::string current_;
     float stateTime_ = 0;
     Vector3 baseLocalPosition_{0, 0, 0};

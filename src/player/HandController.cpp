@@ -9,7 +9,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/game/GameControllerScript.h"
-#include "src/player/AnimatorParams.h"
 #include "src/player/PlayerScript.h"
 
 using namespace engine;
@@ -24,7 +23,7 @@ void HandController::Reflect(TypeBuilder<HandController>& t) {
 }
 
 void HandController::Start() {
-    Hand = GetComponent<AnimatorParams>();
+    Hand = GetComponent<engine::Animator>();
     PS = FindObjectOfType<PlayerScript>();
     GC = FindObjectOfType<GameControllerScript>();
     Item = gameObject().GetComponentInChildren<SpriteRenderer>(true);
@@ -53,7 +52,7 @@ void HandController::Gait() {
         Hand->SetBool("Walk", false);
         Hand->SetBool("Rest", true);
     }
-    Hand->Evaluate(0);
+    Hand->Update(0.0f);
 }
 
 void HandController::Reach() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/Animator.h"
 // The player's hand in view: walks, runs or rests with the movement keys, reaches out at doors,
 // items and notebooks within reach, swings when an item is used, and holds the selected item's
 // picture.
@@ -13,13 +14,12 @@ class SpriteRenderer;
 class Texture;
 } // namespace engine
 
-class AnimatorParams;
 class GameControllerScript;
 class PlayerScript;
 
 class HandController : public engine::Behaviour {
 public:
-    engine::Ref<AnimatorParams> Hand;
+    engine::Ref<engine::Animator> Hand;
     engine::Ref<PlayerScript> PS;
     engine::Ref<GameControllerScript> GC;
     /// The held-item picture.

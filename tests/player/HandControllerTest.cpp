@@ -2,10 +2,10 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "src/game/GameControllerScript.h"
-#include "src/player/AnimatorParams.h"
 #include "src/player/HandController.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,21 @@ namespace {
 struct HandRig {
     PlayerRig r;
     GameControllerScript* gc;
-    AnimatorParams* anim;
+    Animator* anim;
     HandController* hand;
     SpriteRenderer* item;
     explicit HandRig(vtest::Fixture& f) : r(f, true) {
         f.engine().BeginBuild();
         GameObject* h = f.Create("Hand");
-        anim = h->AddComponent<AnimatorParams>();
+        anim = h->AddComponent<Animator>();
+        anim->controller = nlohmann::json::parse(R"({"entry": "Rest",
+            "parameters": {"Walk": "bool", "Run": "bool", "Rest": "bool",
+                           "Open": "trigger", "Pickup": "trigger", "Use": "trigger"},
+            "states": [{"name": "Rest"}, {"name": "Walk"}, {"name": "Run"}],
+            "transitions": [{"from": "*", "to": "Run", "when": {"Run": true}},
+                            {"from": "*", "to": "Walk", "when": {"Walk": true}},
+                            {"from": "*", "to": "Rest", "when": {"Rest": true}}]})");
+        anim->Rebuild();
         hand = h->AddComponent<HandController>();
         GameObject* picture = f.Create("HeldItem", &h->transform());
         item = picture->AddComponent<SpriteRenderer>();
@@ -80,9 +88,7 @@ TEST(HandGait, OnlyTheWasdKeysCount) {
     EXPECT_FALSE(h.anim->GetBool("Run"));
     EXPECT_TRUE(h.anim->GetBool("Walk"));
 
-    const int before = h.anim->evaluations();
-    f.Step(3);
-    EXPECT_EQ(h.anim->evaluations(), before + 3) << "evaluated at once every frame";
+    EXPECT_EQ(h.anim->currentState(), "Walk") << "the new gait shows in the frame it was set";
 }
 
 TEST(HandReach, DoorWithinFifteenOpensAndFromFifteenFallsThrough) {

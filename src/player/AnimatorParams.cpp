@@ -1,3 +1,0 @@
-#include "src/player/AnimatorParams.h"
-
-VORTELAK_COMPONENT(AnimatorParams);
