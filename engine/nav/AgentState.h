@@ -26,6 +26,7 @@ struct AgentState {
     Vector3 lastWritten{NAN}; // transform position we last set (detects scripts moving it)
     Vector3 corners[kMaxCorners];
     int cornerCount = 0;
+    bool cornersReachEnd = true; // the last corner found is the path's end
 
     AgentState() { corridor.init(kMaxPath); }
 };

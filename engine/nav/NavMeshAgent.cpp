@@ -60,8 +60,10 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
             }
         }
     }
-    st.hasPath = false; // planned by the system before the next move
-    return true;
+    st.hasPath = false;
+    st.cornerCount = 0;
+    // Planned now, so that the path, its corners and remainingDistance can be read at once.
+    return sys->PlanNow(*this) != NavMeshSystem::PlanResult::NoPath;
 }
 
 Vector3 NavMeshAgent::destination() const { return s_->destination; }
@@ -118,15 +120,8 @@ Vector3 NavMeshAgent::steeringTarget() const {
 
 float NavMeshAgent::remainingDistance() const {
     const AgentState& st = *s_;
-    if (!st.hasPath || !st.placed) return 0;
-    Vector3 at = nextPosition();
-    float d = 0;
-    for (int i = 0; i < st.cornerCount; ++i) {
-        d += Distance(at, st.corners[i]);
-        at = st.corners[i];
-    }
-    if (st.cornerCount == 0) d = Distance(at, st.plannedTarget);
-    return d;
+    if (st.hasPath && st.placed && system_) return system_->PathLength(*this);
+    return st.hasDestination ? INFINITY : 0.0f;
 }
 
 bool NavMeshAgent::hasPath() const { return s_->hasPath; }

@@ -34,8 +34,9 @@ public:
     NavMeshAgent();
     ~NavMeshAgent() override;
 
-    /// Plans a path to `target` (the nearest mesh point); false when it is off the mesh or the agent
-    /// is not on it. Renewing it every frame for a moving target is cheap.
+    /// Plans a path to `target` (the nearest mesh point) at once when the agent stands on the mesh,
+    /// else before its next move; false when there is no mesh or `target` is off it. Renewing it
+    /// every frame for a moving target is cheap.
     bool SetDestination(const Vector3& target);
     /// The destination last set (the point given).
     Vector3 destination() const;
@@ -53,7 +54,8 @@ public:
     void SetVelocity(const Vector3& v);
     /// The next corner of the path (the destination on the last leg); the position when idle.
     Vector3 steeringTarget() const;
-    /// Distance along the path to the destination (0 without a path).
+    /// Distance in units along the whole path to its end; 0 without a destination, infinity while a
+    /// destination has no path yet (the agent is not on the mesh) or none exists.
     float remainingDistance() const;
     bool hasPath() const;
     /// True once the agent stands on the mesh.

@@ -451,8 +451,58 @@ bool Plan(NavMeshSystem& sys, AgentState& st) {
     return true;
 }
 
+void FindCorners(NavMeshSystem& sys, AgentState& st) {
+    st.cornerCount = 0;
+    if (!st.hasPath) return;
+    float verts[AgentState::kMaxCorners * 3];
+    unsigned char flags[AgentState::kMaxCorners];
+    dtPolyRef polys[AgentState::kMaxCorners];
+    st.cornerCount =
+        st.corridor.findCorners(verts, flags, polys, AgentState::kMaxCorners, sys.query(), sys.filter());
+    for (int i = 0; i < st.cornerCount; ++i)
+        st.corners[i] = Vector3(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
+    st.cornersReachEnd = st.cornerCount == 0 || (flags[st.cornerCount - 1] & DT_STRAIGHTPATH_END);
+}
+
 Vector3 Flat(const Vector3& v) { return Vector3(v.x, 0, v.z); }
 } // namespace
+
+NavMeshSystem::PlanResult NavMeshSystem::PlanNow(NavMeshAgent& a) {
+    AgentState& st = *a.s_;
+    if (!query_ || !st.placed || st.meshVersion != meshVersion_ || !st.hasDestination)
+        return PlanResult::Deferred;
+    const Vector3 tp = a.transform().position();
+    if (!std::isnan(st.lastWritten.x) && Distance(tp, st.lastWritten) > 1e-3f)
+        return PlanResult::Deferred; // moved by a script: placed again on its next move
+    if (!Plan(*this, st)) return PlanResult::NoPath;
+    FindCorners(*this, st);
+    return PlanResult::Planned;
+}
+
+float NavMeshSystem::PathLength(const NavMeshAgent& a) const {
+    const AgentState& st = *a.s_;
+    const float* pos = st.corridor.getPos();
+    Vector3 at(pos[0], pos[1], pos[2]);
+    float d = 0;
+    if (st.cornersReachEnd || !query_) {
+        for (int i = 0; i < st.cornerCount; ++i) {
+            d += Distance(at, st.corners[i]);
+            at = st.corners[i];
+        }
+        return st.cornerCount == 0 ? Distance(at, st.plannedTarget) : d;
+    }
+    // More corners than an agent looks ahead: walk the whole corridor.
+    float straight[AgentState::kMaxPath * 3];
+    int n = 0;
+    query_->findStraightPath(pos, st.corridor.getTarget(), st.corridor.getPath(), st.corridor.getPathCount(),
+                             straight, nullptr, nullptr, &n, AgentState::kMaxPath);
+    for (int i = 0; i < n; ++i) {
+        const Vector3 c(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+        d += Distance(at, c);
+        at = c;
+    }
+    return d;
+}
 
 void NavMeshSystem::MoveAgent(NavMeshAgent& a, float dt) {
     AgentState& st = *a.s_;
@@ -482,17 +532,9 @@ void NavMeshSystem::MoveAgent(NavMeshAgent& a, float dt) {
 
     const Vector3 pos = a.nextPosition();
     Vector3 step(0);
+    Vector3 via(NAN); // a corner walked to first, when the step rounds it
     bool arrived = false;
-    st.cornerCount = 0;
-    if (st.hasPath) {
-        float verts[AgentState::kMaxCorners * 3];
-        unsigned char flags[AgentState::kMaxCorners];
-        dtPolyRef polys[AgentState::kMaxCorners];
-        st.cornerCount =
-            st.corridor.findCorners(verts, flags, polys, AgentState::kMaxCorners, query_, filter_.get());
-        for (int i = 0; i < st.cornerCount; ++i)
-            st.corners[i] = Vector3(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
-    }
+    FindCorners(*this, st);
     if (st.overrideVelocity) {
         step = st.forcedVelocity * dt;
         st.steer = st.forcedVelocity;
@@ -531,17 +573,22 @@ void NavMeshSystem::MoveAgent(NavMeshAgent& a, float dt) {
             if (lastLeg && len > remaining - a.stoppingDistance) {
                 step = dir * std::max(0.0f, remaining - a.stoppingDistance);
             } else if (!lastLeg && len > d0) {
-                // Round the corner instead of running past it into the wall.
+                // Round the corner instead of running past it into the wall. The corner is walked
+                // to first: a straight cut from short of it can clip the wall's end and stick there.
                 const Vector3 next = SafeNormalize(Flat(st.corners[1] - st.corners[0]));
+                via = st.corners[0];
                 step = Flat(st.corners[0] - pos) + next * (len - d0);
             }
         }
     }
     Vector3 now = pos;
     if (glm::dot(step, step) > 0) {
-        const Vector3 target = pos + step;
-        const float p[3] = {target.x, target.y, target.z};
-        st.corridor.movePosition(p, query_, filter_.get());
+        auto walkTo = [&](const Vector3& target) {
+            const float p[3] = {target.x, target.y, target.z};
+            st.corridor.movePosition(p, query_, filter_.get());
+        };
+        if (!std::isnan(via.x)) walkTo(via);
+        walkTo(pos + step);
         now = a.nextPosition();
     }
     st.velocity = (now - pos) / dt;

@@ -66,6 +66,12 @@ public:
     void RemoveAgent(NavMeshAgent& a);
     void AddObstacle(NavMeshObstacle& o);
     void RemoveObstacle(NavMeshObstacle& o);
+    enum class PlanResult { Planned, Deferred, NoPath };
+    /// Plans `a`'s path to its destination now; Deferred when it must wait for the agent's next move
+    /// (not yet on this mesh, or moved by a script), NoPath when the destination is off the mesh.
+    PlanResult PlanNow(NavMeshAgent& a);
+    /// Length in units along `a`'s whole path from where it stands (its path must exist).
+    float PathLength(const NavMeshAgent& a) const;
     dtNavMeshQuery* query() const { return query_; }
     const dtQueryFilter* filter() const { return filter_.get(); }
     /// Bumped whenever the mesh changes (new bake, carving); agents re-plan when it moves.

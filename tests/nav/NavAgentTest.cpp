@@ -245,3 +245,92 @@ TEST(NavMeshAgent, NoMeshMeansStandingStill) {
 }
 
 } // namespace
+
+namespace {
+
+float PathLength(const std::vector<Vector3>& c) {
+    float d = 0;
+    for (size_t i = 1; i < c.size(); ++i) d += Distance(c[i - 1], c[i]);
+    return d;
+}
+
+// Walls across the floor, open at alternate ends: the path zigzags round more than a dozen corners.
+struct Zigzag : test::NavWorld {
+    Zigzag() {
+        Floor();
+        for (int i = 0; i < 9; ++i) {
+            const float z = -16.0f + 4.0f * float(i);
+            const float x = i % 2 ? 3.0f : -3.0f; // 34 long: a 3-unit gap at one end
+            Static("Wall" + std::to_string(i), {x, 1.5f, z}, {34, 3, 0.4f});
+        }
+        EXPECT_TRUE(Bake());
+    }
+};
+
+TEST(NavMeshAgent, RemainingDistanceIsTheWholePathLengthFromTheStart) {
+    Zigzag w;
+    NavMeshAgent* a = w.Agent("A", {0, 0, -18}, 20);
+    w.Frames(1); // stands on the mesh
+    std::vector<Vector3> corners;
+    ASSERT_TRUE(NavMesh::CalculatePath(a->transform().position(), {0, 0, 18}, corners));
+    ASSERT_GT(corners.size(), 17u) << "longer than the corners an agent looks ahead";
+    ASSERT_TRUE(a->SetDestination({0, 0, 18}));
+    EXPECT_TRUE(a->hasPath()) << "planned at once";
+    EXPECT_NEAR(a->remainingDistance(), PathLength(corners), 0.5f) << "read before the agent moved";
+    EXPECT_GT(Distance(a->steeringTarget(), a->transform().position()), 1.0f) << "the first corner";
+    // Swinging wide at speed round every wall end, it must never stick on one.
+    for (int i = 0; i < 60 * 40 && a->remainingDistance() > 0.05f; ++i) {
+        w.Frames(1);
+        if (i % 60 == 59) {
+            ASSERT_TRUE(NavMesh::CalculatePath(a->transform().position(), {0, 0, 18}, corners));
+            EXPECT_NEAR(a->remainingDistance(), PathLength(corners), 1.0f) << "after " << i << " frames";
+        }
+    }
+    EXPECT_NEAR(a->remainingDistance(), 0.0f, 0.05f);
+    const Vector3 p = a->transform().position();
+    EXPECT_LT(Distance(Vector3(p.x, 0, p.z), Vector3(0, 0, 18)), 0.1f);
+}
+
+TEST(NavMeshAgent, SteeringTargetOnTheLastLegIsTheDestination) {
+    WallWorld w;
+    NavMeshAgent* a = w.Agent("A", {0, 0, -8});
+    a->updateRotation = false;
+    const Vector3 goal(3, 0, 8);
+    a->SetDestination(goal);
+    bool lastLegSeen = false;
+    for (int i = 0; i < 60 * 10; ++i) {
+        w.Frames(1);
+        const Vector3 s = a->steeringTarget();
+        if (a->transform().position().z > 0.5f) { // round the wall: only the goal is left
+            lastLegSeen = true;
+            EXPECT_LT(Distance(Vector3(s.x, 0, s.z), Vector3(goal.x, 0, goal.z)), 0.02f) << i;
+            EXPECT_NEAR(s.y, goal.y, 0.25f);
+        }
+    }
+    EXPECT_TRUE(lastLegSeen);
+    const Vector3 s = a->steeringTarget();
+    EXPECT_LT(Distance(Vector3(s.x, 0, s.z), Vector3(goal.x, 0, goal.z)), 0.02f) << "and once arrived";
+    EXPECT_TRUE(a->hasPath());
+}
+
+TEST(NavMeshAgent, RaisingSpeedAcceleratesToItAndLoweringItCutsAtOnce) {
+    test::NavWorld w;
+    w.Floor();
+    ASSERT_TRUE(w.Bake());
+    NavMeshAgent* a = w.Agent("A", {-18, 0, 0}, 2);
+    a->acceleration = 30;
+    a->autoBraking = false;
+    a->SetDestination({18, 0, 0});
+    w.Frames(30);
+    EXPECT_NEAR(glm::length(a->velocity()), 2.0f, 1e-3f);
+    a->speed = 12;
+    w.Frames(1);
+    EXPECT_NEAR(glm::length(a->velocity()), 2.5f, 0.01f) << "30 units/s2 for one 60th of a second";
+    w.Frames(20);
+    EXPECT_NEAR(glm::length(a->velocity()), 12.0f, 1e-3f);
+    a->speed = 3;
+    w.Frames(1);
+    EXPECT_NEAR(glm::length(a->velocity()), 3.0f, 1e-3f);
+}
+
+} // namespace
