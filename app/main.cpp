@@ -40,7 +40,7 @@ const char* kHelp =
     "  --headless          run without a window, GL or sound device\n"
     "  --frames N          run N frames, then exit\n"
     "  --screenshot PATH   with --frames N: write the last frame as a PNG to PATH\n"
-    "  --autoplay          let the bot play (when the scene has one)\n"
+    "  --autoplay          let a bot play (not in this build yet: the game says so and runs as usual)\n"
     "  --seed N            seed of the game's random stream\n"
     "  --size WxH          window size in pixels (default 1280x720)\n"
     "  --help              show this text\n";
@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
     engine::Log::OpenFile(engine::Paths::userData + "/vortelak.log");
     engine::Log::Info("Vortelak starting; data folder " + engine::Paths::userData);
     engine::Prefs::Open(engine::Paths::userData + "/prefs.json");
+    if (opt.autoplay) engine::Log::Warning("--autoplay: this build has no bot yet; the game runs as usual.");
     engine::Assets::LoadManifest(engine::Paths::assets);
 
     engine::EngineConfig config;
