@@ -128,6 +128,12 @@ void BuildSchool(Engine& e) {
 void RunFrames(benchmark::State& state, Engine& e, Camera* cam, bool turn) {
     GLRenderer* gl = e.GetSystem<GLRenderer>();
     float yaw = 0;
+    // One turn first, so shaders for every view are compiled before timing.
+    for (int i = 0; i < 360 && turn; ++i) {
+        cam->transform().SetEulerAngles({0, static_cast<float>(i), 0});
+        e.Step(1.0 / 60);
+        gWindow->Present();
+    }
     for (auto _ : state) {
         if (turn) cam->transform().SetEulerAngles({0, yaw += 0.5f, 0});
         e.Step(1.0 / 60);
