@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Time.h"
+#include "engine/data/SceneFile.h"
 #include "engine/render/SpriteRenderer.h"
 
 #include <cmath>
@@ -25,6 +27,18 @@ void Animator::Rebuild() {
     triggerCounts_.clear();
     current_.clear();
     built_ = true;
+    if (controller.is_string()) {
+        // A named controller: content/animators/NAME.json.
+        const std::string file = controller.get<std::string>();
+        if (!SceneFile::IsSafeName(file)) {
+            Log::Error("Animator on " + name() + ": controller name \"" + file +
+                       "\" must be a plain file name.");
+            return;
+        }
+        auto doc = SceneFile::ReadJson(Paths::content + "/animators/" + file + ".json");
+        if (!doc) return;
+        controller = *doc;
+    }
     const auto& c = controller;
     if (!c.is_object()) {
         Log::Error("Animator on " + name() + ": \"controller\" must be an object; the animator stays still.");

@@ -8,6 +8,7 @@
 //     "transitions": [{"from": "*", "to": "Walk", "when": {"Walk": true}},
 //                     {"from": "*", "to": "Open", "trigger": "Open"},
 //                     {"from": "Open", "to": "Rest", "exitTime": 1.0}]}   // after the frames played once
+// "controller" may also name a file: "Hand" reads content/animators/Hand.json.
 // The animator drives the first SpriteRenderer on its object or below.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflection.h"

@@ -26,7 +26,13 @@ void HandController::Start() {
     Hand = GetComponent<engine::Animator>();
     PS = FindObjectOfType<PlayerScript>();
     GC = FindObjectOfType<GameControllerScript>();
-    Item = gameObject().GetComponentInChildren<SpriteRenderer>(true);
+    // Under the hand, not on it: the hand's own picture belongs to its animator.
+    Item = nullptr;
+    for (Transform* child : transform().children())
+        if (auto* sr = child->gameObject().GetComponentInChildren<SpriteRenderer>(true)) {
+            Item = sr;
+            break;
+        }
 }
 
 void HandController::Update() {
