@@ -87,4 +87,43 @@ TEST(AnimatorTest, BadControllerIsLoggedAndStill) {
     f.Step(3); // runs without a frame to show
 }
 
+TEST(AnimatorTest, TheHandsControllerFileReachesEveryStateAndReturnsToTheGait) {
+    vtest::Fixture f;
+    GameObject* go = f.Create("Hand");
+    go->AddComponent<SpriteRenderer>();
+    auto* anim = go->AddComponent<Animator>();
+    anim->controller = "Hand";
+    anim->Rebuild();
+    ASSERT_EQ(anim->currentState(), "Rest");
+    anim->SetBool("Rest", false);
+    anim->SetBool("Walk", true);
+    anim->Update(0.0f);
+    EXPECT_EQ(anim->currentState(), "Walk");
+    for (const char* trigger : {"Open", "Pickup", "Use"}) {
+        anim->SetTrigger(trigger);
+        anim->Update(0.0f);
+        EXPECT_EQ(anim->currentState(), trigger);
+        anim->Update(1.0f); // the reach has played once
+        EXPECT_EQ(anim->currentState(), "Walk") << "back to the gait after " << trigger;
+    }
+    anim->SetBool("Walk", false);
+    anim->SetBool("Run", true);
+    anim->Update(0.0f);
+    EXPECT_EQ(anim->currentState(), "Run");
+    EXPECT_EQ(f.CountLog(LogLevel::Error), 0);
+}
+
+TEST(AnimatorTest, ControllerFileNamesAreChecked) {
+    vtest::Fixture f;
+    GameObject* go = f.Create("A");
+    auto* anim = go->AddComponent<Animator>();
+    anim->controller = "../scenes/School";
+    anim->Rebuild();
+    EXPECT_TRUE(f.LogContains("must be a plain file name"));
+    anim->controller = "NoSuchController";
+    anim->Rebuild();
+    EXPECT_TRUE(f.LogContains("NoSuchController"));
+    EXPECT_EQ(anim->currentState(), "");
+}
+
 } // namespace
