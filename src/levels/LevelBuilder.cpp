@@ -184,23 +184,23 @@ struct LevelBuilder::Impl {
                 const std::string& owner = "") {
         const json& p = b.params_;
         if (p.contains("attach") && p["attach"].is_object() && p["attach"].contains(kind))
-            ApplySpec(go, Expand(p["attach"][kind], id, owner));
+            ApplyAttachment(go, Expand(p["attach"][kind], id, owner));
         if (!id.empty() && p.contains("attachById") && p["attachById"].is_object() &&
             p["attachById"].contains(id))
-            ApplySpec(go, Expand(p["attachById"][id], id, owner));
+            ApplyAttachment(go, Expand(p["attachById"][id], id, owner));
     }
 
-    void ApplySpec(GameObject* go, const json& spec) {
-        if (!spec.is_object()) {
-            ctx.read.Error("TileMap: an \"attach\" entry must be an object (" + spec.dump() + ")");
+    void ApplyAttachment(GameObject* go, const json& attachment) {
+        if (!attachment.is_object()) {
+            ctx.read.Error("TileMap: an \"attach\" entry must be an object (" + attachment.dump() + ")");
             return;
         }
         const std::string saved = ctx.read.path;
         ctx.read.path = go->name;
-        if (spec.contains("tag") && spec["tag"].is_string()) go->tag = spec["tag"].get<std::string>();
-        if (spec.contains("layer") && spec["layer"].is_number_integer()) go->layer = spec["layer"].get<int>();
-        if (spec.contains("components") && spec["components"].is_array())
-            for (const auto& cj : spec["components"]) {
+        if (attachment.contains("tag") && attachment["tag"].is_string()) go->tag = attachment["tag"].get<std::string>();
+        if (attachment.contains("layer") && attachment["layer"].is_number_integer()) go->layer = attachment["layer"].get<int>();
+        if (attachment.contains("components") && attachment["components"].is_array())
+            for (const auto& cj : attachment["components"]) {
                 const std::string type = cj.is_object() ? cj.value("type", "") : "";
                 const TypeInfo* info = TypeRegistry::Find(type);
                 if (!info || !info->create) {
@@ -218,11 +218,11 @@ struct LevelBuilder::Impl {
                 ctx.read.path = go->name + ":" + type;
                 ReadFields(*c, cj, ctx.read);
             }
-        if (spec.contains("children") && spec["children"].is_array())
-            for (const auto& child : spec["children"])
+        if (attachment.contains("children") && attachment["children"].is_array())
+            for (const auto& child : attachment["children"])
                 SceneFile::BuildObject(child, ctx.scene, &go->transform(), ctx.read, ctx.ids);
-        if (spec.contains("prefab") && spec["prefab"].is_string())
-            SceneFile::BuildObject(json{{"prefab", spec["prefab"]}}, ctx.scene, &go->transform(), ctx.read,
+        if (attachment.contains("prefab") && attachment["prefab"].is_string())
+            SceneFile::BuildObject(json{{"prefab", attachment["prefab"]}}, ctx.scene, &go->transform(), ctx.read,
                                    ctx.ids);
         ctx.read.path = saved;
     }
