@@ -10,6 +10,9 @@
 #if VORTELAK_HAS_WINDOW
 #include "engine/app/PlatformLoop.h"
 #endif
+#if VORTELAK_HAS_BOT
+#include "src/bot/AutoplayBot.h"
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +43,7 @@ const char* kHelp =
     "  --headless          run without a window, GL or sound device\n"
     "  --frames N          run N frames, then exit\n"
     "  --screenshot PATH   with --frames N: write the last frame as a PNG to PATH\n"
-    "  --autoplay          let a bot play (not in this build yet: the game says so and runs as usual)\n"
+    "  --autoplay          let a bot play: it walks the school's wander and notebook spots by itself\n"
     "  --seed N            seed of the game's random stream\n"
     "  --size WxH          window size in pixels (default 1280x720)\n"
     "  --help              show this text\n";
@@ -110,7 +113,11 @@ int main(int argc, char** argv) {
     engine::Log::OpenFile(engine::Paths::userData + "/vortelak.log");
     engine::Log::Info("Vortelak starting; data folder " + engine::Paths::userData);
     engine::Prefs::Open(engine::Paths::userData + "/prefs.json");
+#if VORTELAK_HAS_BOT
+    if (opt.autoplay) AutoplayBot::Install();
+#else
     if (opt.autoplay) engine::Log::Warning("--autoplay: this build has no bot yet; the game runs as usual.");
+#endif
     engine::Assets::LoadManifest(engine::Paths::assets);
 
     engine::EngineConfig config;
