@@ -40,6 +40,8 @@ constexpr float kBackOffSeconds = 0.5f;
 constexpr float kBlockedRadius = 3.5f;
 constexpr float kRetryWait = 5.0f;
 constexpr double kBlockedMemory = 30.0;
+constexpr int kCandidates = 3;
+constexpr size_t kRecentSpots = 8;
 
 float SegmentDistance(const Vector3& p, const Vector3& a, const Vector3& b) {
     const glm::vec2 q(p.x, p.z), u(a.x, a.z), v(b.x, b.z);
@@ -231,17 +233,31 @@ bool AutoplayBot::HeadFor(const std::string& id) {
 
 bool AutoplayBot::ChooseTarget(const Vector3& from) {
     // Wander and notebook spots in turn; the other kind when none of this kind can be walked to.
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool notebook = pass == 0 ? wantNotebook_ : !wantNotebook_;
+    // Spots seen lately are left for later, unless nothing else is left.
+    auto recent = [this](const std::string& id) {
+        return std::find(recent_.begin(), recent_.end(), id) != recent_.end();
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+        const bool notebook = (pass % 2 == 0) ? wantNotebook_ : !wantNotebook_;
+        const bool fresh = pass < 2;
         std::vector<const Spot*> pool;
         for (const Spot& s : spots_)
             if (s.notebook == notebook && !failed_.count(s.id) && s.id != lastReached_ &&
-                BotMath::FlatDistance(s.position, from) >= minTargetDistance)
+                (!fresh || !recent(s.id)) && BotMath::FlatDistance(s.position, from) >= minTargetDistance)
                 pool.push_back(&s);
         std::shuffle(pool.begin(), pool.end(), rng_);
+        // Of the first few that can be walked to, the nearest: a player explores what is close.
+        const Spot* best = nullptr;
+        float bestLength = 0;
+        int found = 0;
         for (const Spot* s : pool) {
             if (!PlanTo(from, s->position, true) || PathHitsBlocked(from)) continue;
-            SetTarget(*s, from);
+            const float length = path_.RemainingLength(from);
+            if (!best || length < bestLength) best = s, bestLength = length;
+            if (++found == kCandidates) break;
+        }
+        if (best && PlanTo(from, best->position, true)) {
+            SetTarget(*best, from);
             wantNotebook_ = !notebook;
             return true;
         }
@@ -337,6 +353,8 @@ void AutoplayBot::Update() {
         Log::Info("autoplay: reached " + target_.id + " after " + Fixed(Time::time() - targetSince_) + " s");
         reached_.push_back(target_.id);
         lastReached_ = target_.id;
+        recent_.push_back(target_.id);
+        if (recent_.size() > kRecentSpots) recent_.erase(recent_.begin());
         hasTarget_ = false;
         path_.Clear();
         rest_ = restSeconds;

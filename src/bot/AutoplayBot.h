@@ -109,6 +109,7 @@ private:
     std::vector<Blocked> blocked_;
     bool noSpotLogged_ = false;
     std::string lastReached_;
+    std::vector<std::string> recent_;
     Spot target_;
     bool hasTarget_ = false;
     bool wantNotebook_ = false;

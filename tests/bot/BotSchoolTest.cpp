@@ -97,7 +97,7 @@ struct Watch {
     }
 };
 
-// On a failure, the bot's own account of the run says where it went.
+// On a failure (or with BOT_LOG set), the bot's own account of the run says where it went.
 void DumpBotLog(const vtest::Fixture& f) {
     if (!::testing::Test::HasFailure() && !std::getenv("BOT_LOG")) return;
     for (const LogLine& l : f.log())
@@ -136,10 +136,10 @@ TEST(AutoplayBotSchool, WalksAMinuteOfTheSchoolOnVirtualControlsOnly) {
     EXPECT_EQ(w.framesOffMesh, 0) << "off the mesh at " << w.worst.x << ", " << w.worst.z;
     EXPECT_EQ(w.movesWithoutForward, 0);
     EXPECT_EQ(w.turnsWithoutMouse, 0);
-    DumpBotLog(s.f);
 
     s.f.engine().DestroyImmediate(s.botObject);
     EXPECT_TRUE(s.f.LogContains("autoplay: summary: walked "));
+    DumpBotLog(s.f);
     s.f.Step();
     EXPECT_EQ(Input::GetAxis("Forward"), 0.0f) << "the bot left a control held";
     EXPECT_EQ(Input::source(), &s.f.input()) << "the bot kept its input source in place";
