@@ -97,29 +97,9 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    Options opt = Parse(argc, argv);
-    if (opt.help) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
-    if (!opt.error.empty()) {
-        std::fprintf(stderr, "vortelak: %s\n\n%s", opt.error.c_str(), kHelp);
-        return 2;
-    }
-    engine::App::InitFolders(argv[0]);
-    engine::Log::OpenFile(engine::Paths::userData + "/vortelak.log");
-    engine::Log::Info("Vortelak starting; data folder " + engine::Paths::userData);
-    engine::Prefs::Open(engine::Paths::userData + "/prefs.json");
-#if VORTELAK_HAS_BOT
-    if (opt.autoplay) AutoplayBot::Install();
-#else
-    if (opt.autoplay) engine::Log::Warning("--autoplay: this build has no bot yet; the game runs as usual.");
-#endif
-    engine::Assets::LoadManifest(engine::Paths::assets);
-
+// Runs the engine; it is destroyed before returning, so whatever its objects log on the way out
+// still reaches the log file.
+int Run(const Options& opt) {
     engine::EngineConfig config;
     config.seed = opt.seedGiven ? opt.seed : static_cast<unsigned>(std::time(nullptr));
     engine::Engine eng(config);
@@ -154,6 +134,33 @@ int main(int argc, char** argv) {
         rc = 1;
 #endif
     }
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt = Parse(argc, argv);
+    if (opt.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (!opt.error.empty()) {
+        std::fprintf(stderr, "vortelak: %s\n\n%s", opt.error.c_str(), kHelp);
+        return 2;
+    }
+    engine::App::InitFolders(argv[0]);
+    engine::Log::OpenFile(engine::Paths::userData + "/vortelak.log");
+    engine::Log::Info("Vortelak starting; data folder " + engine::Paths::userData);
+    engine::Prefs::Open(engine::Paths::userData + "/prefs.json");
+#if VORTELAK_HAS_BOT
+    if (opt.autoplay) AutoplayBot::Install();
+#else
+    if (opt.autoplay) engine::Log::Warning("--autoplay: this build has no bot yet; the game runs as usual.");
+#endif
+    engine::Assets::LoadManifest(engine::Paths::assets);
+
+    const int rc = Run(opt);
     engine::Prefs::Save();
     engine::Log::Info("Vortelak stopped.");
     engine::Log::CloseFile();
