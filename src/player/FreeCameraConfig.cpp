@@ -1,6 +1,9 @@
 #include "src/player/FreeCameraConfig.h"
 
+#include "engine/app/Prefs.h"
 #include "engine/core/Math.h"
+
+#include <cmath>
 
 using namespace engine;
 
@@ -13,6 +16,12 @@ void FreeCameraConfig::Reflect(TypeBuilder<FreeCameraConfig>& t) {
 }
 
 void FreeCameraConfig::OnEnable() {
+    if (Prefs::HasKey(kFovKey)) {
+        const float stored = Prefs::GetFloat(kFovKey, fov);
+        // A damaged value is left for the slider to report; the view keeps a usable one.
+        if (std::isfinite(stored)) fov = Clamp(stored, 0.0f, 100.0f);
+    }
+    if (Prefs::HasKey(kFreeCameraKey)) freeCameraMode = Prefs::GetInt(kFreeCameraKey, 0) != 0;
     if (fov <= 0) fov = 60;
 }
 

@@ -1,5 +1,6 @@
 #include "src/player/FreeCameraSettings.h"
 
+#include "engine/app/Prefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Toggle.h"
@@ -45,6 +46,8 @@ void FreeCameraSettings::CloseFreeCameraMenu() {
 
 void FreeCameraSettings::OnToggleChanged(bool isChecked) {
     if (cameraConfig) cameraConfig->freeCameraMode = isChecked;
+    Prefs::SetInt(FreeCameraConfig::kFreeCameraKey, isChecked ? 1 : 0);
+    Prefs::Save();
     if (CameraScript* cs = FindObjectOfType<CameraScript>()) cs->SetCameraMode(isChecked);
     Log::Info(std::string("Serbest Kamera Modu (Tik Durumu): ") + (isChecked ? "True" : "False"));
 }

@@ -124,4 +124,55 @@ TEST(FreeCameraToggle, ShowsTheSwitchAndAppliesChanges) {
     EXPECT_FALSE(freeCam->activeSelf());
 }
 
+TEST(FreeCameraToggle, ChangesAreSavedAndTheSettingsBringThemBackWhenEnabled) {
+    vtest::Fixture f;
+    f.engine().BeginBuild();
+    auto* cfg = f.Create("CameraConfig")->AddComponent<FreeCameraConfig>();
+    auto* toggle = f.Create("FreeCamToggle")->AddComponent<Toggle>();
+    auto* settings = f.Create("FreeCameraSettings")->AddComponent<FreeCameraSettings>();
+    settings->cameraConfig = cfg;
+    settings->freeCameraToggle = toggle;
+    f.engine().EndBuild();
+    f.Step(1);
+    toggle->SetIsOn(true);
+
+    // Saved at once, and read back by fresh settings before any menu has started.
+    Prefs::ResetForTests();
+    Prefs::Open(f.dataDir() + "/prefs.json");
+    EXPECT_EQ(Prefs::GetInt(FreeCameraConfig::kFreeCameraKey, -1), 1);
+    auto* again = f.Create("CameraConfig2")->AddComponent<FreeCameraConfig>();
+    EXPECT_TRUE(again->freeCameraMode);
+}
+
+// The menus that write the settings live in a hidden pause menu whose Start has not run yet.
+TEST(CameraSettings, StoredValuesReachTheCameraWithoutOpeningAnyMenu) {
+    struct Case {
+        bool storeFov;
+        float fov;
+        bool storeFree;
+        int free;
+        float wantFov;
+        bool wantFree;
+    };
+    const Case cases[] = {
+        {true, 80, true, 1, 80, true},
+        {false, 0, false, 0, 60, false},
+        {true, 400, false, 0, 100, false}, // damaged: kept usable
+        {true, 0, true, 0, 60, false},     // 0 or less is replaced by 60
+    };
+    for (const Case& c : cases) {
+        vtest::Fixture f;
+        if (c.storeFov) Prefs::SetFloat(FreeCameraConfig::kFovKey, c.fov);
+        if (c.storeFree) Prefs::SetInt(FreeCameraConfig::kFreeCameraKey, c.free);
+        PlayerRig r(f, true);
+        f.engine().BeginBuild();
+        auto* cfg = f.Create("CameraConfig")->AddComponent<FreeCameraConfig>();
+        r.cs->cameraConfig = cfg;
+        f.engine().EndBuild();
+        f.Step(1);
+        EXPECT_FLOAT_EQ(r.camera->GetComponent<Camera>()->fieldOfView, c.wantFov) << c.fov;
+        EXPECT_EQ(r.cs->freeCameraMode, c.wantFree) << c.fov;
+    }
+}
+
 } // namespace
