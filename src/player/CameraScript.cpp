@@ -78,7 +78,9 @@ void CameraScript::Update() {
     if (cameraConfig && camComp_)
         camComp_->fieldOfView = FreeCameraConfig::UsableFieldOfView(cameraConfig->fov);
 
-    if (!(ps && ps->gameOver)) {
+    // While the game's time stands still (paused, a learning game, caught) the cursor is free for
+    // the menus: moving it must not turn the view behind them.
+    if (!(ps && ps->gameOver) && Time::timeScale != 0.0f) {
         float yaw = 0, pitch = 0;
         if (Input::touchCount() == 0) {
             const float sens = (ps && ps->mouseSensitivity > 0) ? ps->mouseSensitivity : sensitivity;

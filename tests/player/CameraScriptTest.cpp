@@ -2,6 +2,7 @@
 
 #include "engine/app/Prefs.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "src/player/Billboard.h"
 #include "src/player/CameraScript_Simple.h"
 #include "src/player/FreeCameraConfig.h"
@@ -84,6 +85,24 @@ TEST(CameraLook, YawAtOrBelowAThousandthIsIgnored) {
     f.Step(10);
     EXPECT_NEAR(Yaw(r.player->transform()), 5.0f, 1e-3f) << "turns about the world's up axis";
     EXPECT_NEAR(Yaw(r.camera->transform()), 5.0f, 1e-3f);
+}
+
+TEST(CameraLook, NoTurningOrTiltingWhileTimeStandsStill) {
+    vtest::Fixture f;
+    PlayerRig r(f, true);
+    AddConfig(f, r.cs, true);
+    f.Step(1);
+    r.ps->mouseSensitivity = 1;
+    Time::timeScale = 0; // paused: the free cursor crosses the menu
+    f.input().SetAxis("Mouse X", 30);
+    f.input().SetAxis("Mouse Y", -30);
+    f.Step(5);
+    EXPECT_FLOAT_EQ(Yaw(r.player->transform()), 0.0f);
+    EXPECT_FLOAT_EQ(r.cs->xRotation(), 0.0f);
+    Time::timeScale = 1;
+    f.Step(1);
+    EXPECT_NEAR(Yaw(r.player->transform()), 30.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(r.cs->xRotation(), 30.0f);
 }
 
 TEST(CameraLook, UsesTheCamerasSensitivityWhenThePlayerHasNone) {
