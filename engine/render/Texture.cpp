@@ -86,6 +86,9 @@ const bool kLoaders = [] {
     Assets::RegisterLoader<Sprite>([](const AssetInfo& i) -> std::shared_ptr<Sprite> {
         auto tex = Texture::Load(i.path);
         if (!tex) return nullptr;
+        // A sprite is one picture, not a tiling: filtering at its edges must not pull in the
+        // opposite edge (a line of the arm's bottom above the hand).
+        tex->repeat = false;
         Vector2 pivot(0.5f, 0.5f);
         if (i.extra.contains("pivot") && i.extra["pivot"].is_array() && i.extra["pivot"].size() == 2)
             pivot = Vector2(i.extra["pivot"][0].get<float>(), i.extra["pivot"][1].get<float>());

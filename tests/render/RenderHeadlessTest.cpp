@@ -1,4 +1,5 @@
 // Drawing components without a window: visibility, camera rays, materials, settings, batching.
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -11,12 +12,15 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/StaticBatch.h"
+#include "engine/render/Texture.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 using namespace engine;
 
@@ -231,6 +235,20 @@ TEST_F(RenderHeadless, MaterialJsonInlineNamedAndDamaged) {
     EXPECT_FLOAT_EQ(mx.x - mn.x, 2);
     EXPECT_FLOAT_EQ(mx.y - mn.y, 3);
     Paths::content = saved;
+}
+
+TEST_F(RenderHeadless, SpritePicturesClampAtTheirEdgesAndTexturesTile) {
+    const std::string path = ::testing::TempDir() + "/vortelak_edge.png";
+    const unsigned char px[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 4, px, 2 * 4));
+    Assets::Add(AssetInfo{"test_EdgeSprite", "sprite", path, nlohmann::json::object()});
+    Assets::Add(AssetInfo{"test_EdgeTexture", "texture", path, nlohmann::json::object()});
+    auto sprite = Assets::Load<Sprite>("test_EdgeSprite");
+    ASSERT_TRUE(sprite && sprite->texture);
+    EXPECT_FALSE(sprite->texture->repeat) << "a sprite's top edge must not sample its bottom row";
+    auto tex = Assets::Load<Texture>("test_EdgeTexture");
+    ASSERT_TRUE(tex);
+    EXPECT_TRUE(tex->repeat) << "wall and floor textures still tile";
 }
 
 TEST_F(RenderHeadless, OwnMaterialCopyLeavesSharedOneAlone) {
