@@ -4,6 +4,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "src/game/GameControllerScript.h"
@@ -75,6 +76,32 @@ TEST(SchoolPlay, CameraPanelAppliesStoresAndReportsEachChangeOnce) {
     slider->SetValue(75);
     EXPECT_FLOAT_EQ(Camera::main()->fieldOfView, 75.0f);
     EXPECT_FLOAT_EQ(Prefs::GetFloat(FreeCameraConfig::kFovKey, -1), 75.0f);
+}
+
+TEST(SchoolPlay, PressingTheFieldOfViewTrackMovesTheValueThere) {
+    if (!HaveScene()) GTEST_SKIP() << "no School scene or built assets";
+    vtest::Fixture f;
+    ASSERT_TRUE(f.LoadScene("School"));
+    f.Step(2);
+    f.Find("GameController")->GetComponent<GameControllerScript>()->PauseGame();
+    f.Step(1);
+    f.FindAny("Pause Menu")->GetComponent<FreeCameraSettings>()->OpenFreeCameraMenu();
+    f.Step(2);
+    GameObject* go = f.FindAny("FOV Slider");
+    auto* slider = go->GetComponent<Slider>();
+    ASSERT_NE(slider, nullptr);
+    const float before = slider->value();
+    // Four fifths along the track, away from the handle.
+    const auto c = go->GetComponent<RectTransform>()->GetWorldCorners();
+    const Vector2 at(c[0].x + 0.8f * (c[2].x - c[0].x), 0.5f * (c[0].y + c[2].y));
+    f.input().SetMousePosition(at);
+    f.Step(1);
+    f.input().SetMouseButton(0, true);
+    f.Step(1);
+    f.input().SetMouseButton(0, false);
+    f.Step(1);
+    EXPECT_GT(slider->value(), before + 10) << "a press on the track, not only a drag of the handle";
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(FreeCameraConfig::kFovKey, -1), slider->value());
 }
 
 // The hand is a picture in the world in front of the eye: any part of it farther out than the
