@@ -2,6 +2,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflection.h"
 
+#include <vector>
+
 namespace engine {
 
 class NavMeshSystem;
@@ -24,7 +26,7 @@ public:
 private:
     friend class NavMeshSystem;
     NavMeshSystem* system_ = nullptr;
-    unsigned int ref_ = 0; // tile-cache obstacle, 0 when not carved
+    std::vector<unsigned int> refs_; // tile-cache boxes it is carved as, empty when not carved
     Vector3 carvedCenter_{0}, carvedHalf_{0};
     float carvedYaw_ = 0;
 };

@@ -19,6 +19,7 @@
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -90,7 +91,7 @@ void NavMeshSystem::Clear() {
     query_ = nullptr;
     cache_ = nullptr;
     mesh_ = nullptr;
-    for (NavMeshObstacle* o : obstacles_) o->ref_ = 0;
+    for (NavMeshObstacle* o : obstacles_) o->refs_.clear();
     info_ = NavMeshBuildInfo{};
     ++meshVersion_;
 }
@@ -303,21 +304,137 @@ void NavMeshSystem::CopyMeshTiles(NavBakeResult& r) const {
 // ---------------------------------------------------------------------------------------------
 // Obstacles
 
+namespace {
+// DetourTileCache's fixed queues: obstacle requests between updates, and tiles one pass of requests
+// may rebuild. Tiles past the second limit are dropped without a word, so batches stay within both.
+constexpr int kCacheRequests = 64;
+constexpr int kCacheUpdates = 64;
+// Room for every tile-layer a box may touch; more than DT_MAX_TOUCHED_TILES means splitting it.
+constexpr int kTouchQuery = 64;
+// A carved box is split at most this many times over, so a huge one cannot stall a frame.
+constexpr int kMaxPieces = 64;
+
+/// One box handed to the tile cache: axis-aligned (exact bounds) when turned by a multiple of 90°.
+struct CarveBox {
+    Vector3 center{0}, half{0};
+    float yaw = 0;
+    bool aligned = false;
+    void Bounds(float cell, float* bmin, float* bmax) const {
+        // The cache bounds a turned box by a circle of 1.41 times its larger half; a cell of margin
+        // on top only makes batches smaller than they need be, never too big.
+        const Vector3 h =
+            aligned ? half
+                    : Vector3(1.42f * std::max(half.x, half.z), half.y, 1.42f * std::max(half.x, half.z));
+        for (int k = 0; k < 3; ++k) {
+            bmin[k] = center[k] - h[k] - (k == 1 ? 0 : cell);
+            bmax[k] = center[k] + h[k] + (k == 1 ? 0 : cell);
+        }
+    }
+};
+
+/// The obstacle's box turned `yaw` radians about Y around `center`, as pieces that each touch no
+/// more tile layers than the tile cache remembers per obstacle.
+std::vector<CarveBox> SplitForCache(const dtTileCache& cache, Vector3 center, Vector3 half, float yaw) {
+    const float quarter = yaw / (90 * kDeg2Rad);
+    const bool aligned = std::abs(quarter - std::round(quarter)) < 1e-4f;
+    const bool swap = aligned && (int(std::lround(quarter)) % 2 != 0);
+    const float cell = cache.getParams()->cs;
+    int nx = 1, nz = 1;
+    std::vector<CarveBox> pieces;
+    for (;;) {
+        pieces.clear();
+        bool fits = true;
+        const Vector3 ph(half.x / nx, half.y, half.z / nz);
+        const float c = std::cos(yaw), s = std::sin(yaw);
+        for (int ix = 0; ix < nx; ++ix)
+            for (int iz = 0; iz < nz; ++iz) {
+                // Local offset of the piece, turned like Transform does (local +z to (sin, cos)).
+                const float lx = -half.x + ph.x * (2 * ix + 1), lz = -half.z + ph.z * (2 * iz + 1);
+                CarveBox b;
+                b.center = center + Vector3(lx * c + lz * s, 0, -lx * s + lz * c);
+                b.half = swap ? Vector3(ph.z, ph.y, ph.x) : ph;
+                b.yaw = yaw;
+                b.aligned = aligned;
+                float bmin[3], bmax[3];
+                b.Bounds(cell, bmin, bmax);
+                dtCompressedTileRef tiles[kTouchQuery];
+                int n = 0;
+                cache.queryTiles(bmin, bmax, tiles, &n, kTouchQuery);
+                fits = fits && n <= DT_MAX_TOUCHED_TILES;
+                pieces.push_back(b);
+            }
+        if (fits || nx * nz * 2 > kMaxPieces || std::max(ph.x, ph.z) < cell) return pieces;
+        (ph.x >= ph.z ? nx : nz) *= 2;
+    }
+}
+
+/// Feeds requests to the tile cache in batches that its queues hold whole.
+class CacheBatch {
+public:
+    CacheBatch(dtTileCache& cache, dtNavMesh& mesh) : cache_(cache), mesh_(mesh) {}
+    /// Makes room for one request touching `tiles` (applying what is queued first when needed).
+    void Reserve(const dtCompressedTileRef* tiles, int n) {
+        int added = 0;
+        for (int i = 0; i < n; ++i)
+            added += std::find(tiles_.begin(), tiles_.end(), tiles[i]) == tiles_.end();
+        if (requests_ + 1 > kCacheRequests || int(tiles_.size()) + added > kCacheUpdates) Flush();
+        for (int i = 0; i < n; ++i)
+            if (std::find(tiles_.begin(), tiles_.end(), tiles[i]) == tiles_.end()) tiles_.push_back(tiles[i]);
+        ++requests_;
+    }
+    /// Rebuilds every tile the queued requests touch; false (logged) when the cache did not finish.
+    bool Flush() {
+        if (requests_ == 0) return true;
+        bool upToDate = false;
+        // One tile per update, plus the pass that takes the requests.
+        for (int i = 0; i < kCacheUpdates + 2 && !upToDate; ++i)
+            if (dtStatusFailed(cache_.update(0, &mesh_, &upToDate))) {
+                Log::Error("Navigation: a carved tile could not be rebuilt (out of memory?); paths near "
+                           "obstacles may be wrong.");
+                break;
+            }
+        if (!upToDate)
+            Log::Error(
+                "Navigation: obstacle changes were not all applied; paths near obstacles may be wrong.");
+        requests_ = 0;
+        tiles_.clear();
+        return upToDate;
+    }
+
+private:
+    dtTileCache& cache_;
+    dtNavMesh& mesh_;
+    std::vector<dtCompressedTileRef> tiles_;
+    int requests_ = 0;
+};
+
+/// Queues the removal of every box `o` is carved as.
+void Uncarve(dtTileCache& cache, CacheBatch& batch, std::vector<unsigned int>& refs) {
+    for (unsigned int ref : refs) {
+        const dtTileCacheObstacle* ob = cache.getObstacleByRef(ref);
+        if (!ob) continue;
+        batch.Reserve(ob->touched, ob->ntouched);
+        cache.removeObstacle(ref);
+    }
+    refs.clear();
+}
+} // namespace
+
 void NavMeshSystem::AddObstacle(NavMeshObstacle& o) {
     if (o.system_ == this) return;
     obstacles_.push_back(&o);
     o.system_ = this;
-    o.ref_ = 0;
+    o.refs_.clear();
 }
 
 void NavMeshSystem::RemoveObstacle(NavMeshObstacle& o) {
-    if (o.ref_ && cache_) {
-        cache_->removeObstacle(o.ref_);
-        bool upToDate = false;
-        for (int i = 0; i < 64 && !upToDate; ++i) cache_->update(0, mesh_, &upToDate);
+    if (!o.refs_.empty() && cache_) {
+        CacheBatch batch(*cache_, *mesh_);
+        Uncarve(*cache_, batch, o.refs_);
+        batch.Flush();
         ++meshVersion_;
     }
-    o.ref_ = 0;
+    o.refs_.clear();
     std::erase(obstacles_, &o);
     o.system_ = nullptr;
 }
@@ -325,45 +442,53 @@ void NavMeshSystem::RemoveObstacle(NavMeshObstacle& o) {
 void NavMeshSystem::UpdateObstacles() {
     if (!cache_) return;
     bool changed = false;
+    CacheBatch batch(*cache_, *mesh_);
     for (NavMeshObstacle* o : obstacles_) {
         const bool want = o->carving && o->isActiveAndEnabled();
         const Transform& t = o->transform();
         const Vector3 c = t.TransformPoint(o->center);
         const Vector3 h = glm::abs(o->size * t.lossyScale()) * 0.5f;
         const float yaw = YawRadians(t);
-        if (o->ref_ && (!want || Distance(c, o->carvedCenter_) > 1e-3f ||
-                        Distance(h, o->carvedHalf_) > 1e-3f || std::abs(yaw - o->carvedYaw_) > 1e-3f)) {
-            cache_->removeObstacle(o->ref_);
-            o->ref_ = 0;
+        const bool carved = !o->refs_.empty();
+        if (carved && (!want || Distance(c, o->carvedCenter_) > 1e-3f ||
+                       Distance(h, o->carvedHalf_) > 1e-3f || std::abs(yaw - o->carvedYaw_) > 1e-3f)) {
+            Uncarve(*cache_, batch, o->refs_);
             changed = true;
         }
-        if (want && !o->ref_) {
-            const float cc[3] = {c.x, c.y, c.z};
-            const float hh[3] = {h.x, h.y, h.z};
+        if (!want || !o->refs_.empty()) continue;
+        o->carvedCenter_ = c;
+        o->carvedHalf_ = h;
+        o->carvedYaw_ = yaw;
+        changed = true;
+        bool failed = false;
+        for (const CarveBox& b : SplitForCache(*cache_, c, h, yaw)) {
+            float bmin[3], bmax[3];
+            b.Bounds(cache_->getParams()->cs, bmin, bmax);
+            dtCompressedTileRef tiles[kTouchQuery];
+            int n = 0;
+            cache_->queryTiles(bmin, bmax, tiles, &n, kTouchQuery);
+            batch.Reserve(tiles, std::min(n, DT_MAX_TOUCHED_TILES));
             dtObstacleRef ref = 0;
-            dtStatus st = cache_->addBoxObstacle(cc, hh, yaw, &ref);
-            if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
-                // The request queue is full: apply what is queued, then try again.
-                bool upToDate = false;
-                for (int i = 0; i < 64 && !upToDate; ++i) cache_->update(0, mesh_, &upToDate);
-                st = cache_->addBoxObstacle(cc, hh, yaw, &ref);
+            dtStatus st;
+            if (b.aligned) {
+                const Vector3 lo = b.center - b.half, hi = b.center + b.half;
+                st = cache_->addBoxObstacle(&lo.x, &hi.x, &ref);
+            } else {
+                st = cache_->addBoxObstacle(&b.center.x, &b.half.x, b.yaw, &ref);
             }
             if (dtStatusFailed(st)) {
-                Log::Warning(
-                    "NavMeshObstacle on \"" + o->gameObject().name +
-                    "\" could not be carved (too many obstacles? raise settings.navmesh.maxObstacles).");
-                continue;
+                failed = true;
+                break;
             }
-            o->ref_ = ref;
-            o->carvedCenter_ = c;
-            o->carvedHalf_ = h;
-            o->carvedYaw_ = yaw;
-            changed = true;
+            o->refs_.push_back(ref);
         }
+        if (failed)
+            Log::Warning(
+                "NavMeshObstacle on \"" + o->gameObject().name +
+                "\" could not be carved whole (too many obstacles? raise settings.navmesh.maxObstacles).");
     }
     if (!changed) return;
-    bool upToDate = false;
-    for (int i = 0; i < 256 && !upToDate; ++i) cache_->update(0, mesh_, &upToDate);
+    batch.Flush();
     ++meshVersion_;
 }
 
