@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -49,6 +50,13 @@ std::shared_ptr<Texture> SpriteTexture(int n) {
             p[0] = 40, p[1] = 160, p[2] = 60, p[3] = 255;
         }
     return Texture::FromPixels(n, n, std::move(px));
+}
+
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 Camera* AddCamera(Engine& e, Vector3 pos) {
@@ -134,6 +142,7 @@ void RunFrames(benchmark::State& state, Engine& e, Camera* cam, bool turn) {
         e.Step(1.0 / 60);
         gWindow->Present();
     }
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         if (turn) cam->transform().SetEulerAngles({0, yaw += 0.5f, 0});
         e.Step(1.0 / 60);
@@ -142,6 +151,10 @@ void RunFrames(benchmark::State& state, Engine& e, Camera* cam, bool turn) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = gl->stats().drawCalls;
+    // Every thread's CPU (the software rasteriser's too): steadier than the frame rate on a busy machine.
+    if (state.iterations() > 0)
+        state.counters["cpu_ms"] =
+            (ProcessCpuSeconds() - cpu0) * 1000.0 / static_cast<double>(state.iterations());
 }
 
 void BM_EmptyFrame(benchmark::State& state) {

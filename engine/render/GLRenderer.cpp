@@ -328,7 +328,7 @@ int GLRenderer::SelectLights(const Vector3& mn, const Vector3& mx) {
         pointPos_[k * 4 + 0] = l.position.x;
         pointPos_[k * 4 + 1] = l.position.y;
         pointPos_[k * 4 + 2] = l.position.z;
-        pointPos_[k * 4 + 3] = l.range;
+        pointPos_[k * 4 + 3] = 1.0f / (l.range * l.range);
         pointColor_[k * 3 + 0] = l.color.x;
         pointColor_[k * 3 + 1] = l.color.y;
         pointColor_[k * 3 + 2] = l.color.z;
@@ -344,6 +344,7 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
         defs += "#define LIT " + std::to_string((bits & kLit) ? 1 : 0) + "\n";
         defs += "#define TEX " + std::to_string((bits & kTex) ? 1 : 0) + "\n";
         defs += "#define CUTOFF " + std::to_string((bits & kCutoff) ? 1 : 0) + "\n";
+        defs += "#define TWOSIDED " + std::to_string((bits & kTwoSided) ? 1 : 0) + "\n";
         const int bucket = (bits >> 8) & 7;
         defs += "#define POINTS " + std::to_string(bucket ? kLightBuckets[bucket - 1] : 0) + "\n";
         defs += "#define FOG " + std::to_string((bits >> 4) & 3) + "\n";
@@ -383,11 +384,11 @@ void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3
     // Unused slots get a light too small to reach anything.
     for (int k = n; k < slots; ++k) {
         pointPos_[k * 4 + 0] = pointPos_[k * 4 + 1] = pointPos_[k * 4 + 2] = 1e9f;
-        pointPos_[k * 4 + 3] = 1e-3f;
+        pointPos_[k * 4 + 3] = 1e6f;
         pointColor_[k * 3 + 0] = pointColor_[k * 3 + 1] = pointColor_[k * 3 + 2] = 0;
     }
     const int bits = (camU_.fogMode << 4) | (m.unlit ? 0 : kLit) | (m.mainTexture ? kTex : 0) |
-                     (m.alphaCutoff > 0 ? kCutoff : 0) | (bucket << 8);
+                     (m.alphaCutoff > 0 ? kCutoff : 0) | (m.doubleSided ? kTwoSided : 0) | (bucket << 8);
     Program& p = UseScene(bits);
     glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
     glActiveTexture(GL_TEXTURE0);
@@ -498,8 +499,10 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
                         : RenderSettings::fogMode == FogMode::Exponential ? 2
                                                                           : 3;
     camU_.fogColor = Vector3(RenderSettings::fogColor);
+    // Linear fog as slope and offset over the distance, so pixels multiply instead of divide.
+    const float fogSpan = std::max(RenderSettings::fogEndDistance - RenderSettings::fogStartDistance, 1e-4f);
     camU_.fogParams =
-        Vector3(RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fogDensity);
+        Vector3(-1.0f / fogSpan, RenderSettings::fogEndDistance / fogSpan, RenderSettings::fogDensity);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -80,7 +80,7 @@ private:
         Vector3 camPos{0}, ambient{0}, dirDir{0, -1, 0}, dirColor{0}, fogColor{0}, fogParams{0};
         int fogMode = 0;
     };
-    enum VariantBits { kLit = 1, kTex = 2, kCutoff = 4, kVertexEmission = 64 };
+    enum VariantBits { kLit = 1, kTex = 2, kCutoff = 4, kVertexEmission = 64, kTwoSided = 128 };
     /// Point-light counts compiled into variants (bits 8 and up hold the index + 1).
     static constexpr int kLightBuckets[] = {1, 2, 4, 8, 16};
 

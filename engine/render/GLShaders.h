@@ -27,9 +27,9 @@ void main() {
 }
 )";
 
-// Compiled in variants (see GLRenderer::UseScene): LIT, TEX, CUTOFF, POINTS (a light count), VEMIT and FOG (0
-// none, 1 linear, 2 exponential, 3 exponential squared) are defined before this text. Opaque variants carry
-// no discard, so hidden pixels are rejected before shading.
+// Compiled in variants (see GLRenderer::UseScene): LIT, TEX, CUTOFF, TWOSIDED, POINTS (a light count), VEMIT
+// and FOG (0 none, 1 linear, 2 exponential, 3 exponential squared) are defined before this text. Opaque
+// variants carry no discard, so hidden pixels are rejected before shading.
 inline constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -60,18 +60,19 @@ void main() {
     vec3 rgb = base.rgb;
 #if LIT
     vec3 n = normalize(vNormal);
+#if TWOSIDED
     if (!gl_FrontFacing) n = -n;
+#endif
     vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
 #if POINTS > 0
     // A fixed count per variant: the loop unrolls and the light arrays are read at constant places.
+    // w holds 1 / range²; the falloff clamp((1 - x) * 5) / (1 + 25 x) and the cosine share one division.
     for (int i = 0; i < POINTS; ++i) {
         vec3 d = uPointPos[i].xyz - vWorld;
-        float d2 = dot(d, d);
-        float r2 = uPointPos[i].w * uPointPos[i].w;
-        float x = d2 / r2;
-        float att = clamp((1.0 - x) * 5.0, 0.0, 1.0) / (1.0 + 25.0 * x);
-        float ndl = max(dot(n, d * inversesqrt(max(d2, 1e-6))), 0.0);
-        light += uPointColor[i] * (ndl * att);
+        float d2 = max(dot(d, d), 1e-6);
+        float x = d2 * uPointPos[i].w;
+        float k = clamp(5.0 - 5.0 * x, 0.0, 1.0) * max(dot(n, d), 0.0) / (sqrt(d2) * (1.0 + 25.0 * x));
+        light += uPointColor[i] * k;
     }
 #endif
     rgb *= light;
@@ -81,7 +82,8 @@ void main() {
     rgb += vNormal * base.a; // sprites carry their material's emission in the normal
 #endif
 #if FOG == 1
-    float f = clamp((uFogParams.y - length(vWorld - uCamPos)) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    // x and y hold the linear ramp's slope and offset over the distance.
+    float f = clamp(length(vWorld - uCamPos) * uFogParams.x + uFogParams.y, 0.0, 1.0);
     rgb = mix(uFogColor, rgb, f);
 #elif FOG == 2
     rgb = mix(uFogColor, rgb, exp(-uFogParams.z * length(vWorld - uCamPos)));
