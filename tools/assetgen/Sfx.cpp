@@ -153,8 +153,8 @@ Status RenderLayer(const json& L, size_t index, uint64_t seed, int rate, std::ve
     double every = L.value("every", dur), jitter = L.value("jitter", 0.0);
     double pitchStep = L.value("pitchStep", 1.0), ampStep = L.value("ampStep", 1.0);
     FilterSpec lp, hp, bp;
-    for (auto [key, spec] : {std::pair{"lp", &lp}, std::pair{"hp", &hp}, std::pair{"bp", &bp}})
-        if (Status st = ParseFilter(L, key, dur, *spec); !st.ok)
+    for (auto [key, target] : {std::pair{"lp", &lp}, std::pair{"hp", &hp}, std::pair{"bp", &bp}})
+        if (Status st = ParseFilter(L, key, dur, *target); !st.ok)
             return Status::Fail("layer " + std::to_string(index) + ": " + st.error);
 
     Rng rng{seed ^ (0x51ED2701ull * (index + 1))};
