@@ -102,7 +102,7 @@ int GLRenderer::Program::U(const char* n) {
 
 GLRenderer::GLRenderer(Window& window) : window_(window) {
     // The most common variant, compiled now so that a broken driver shows at once.
-    const bool sceneOk = UseScene(kLit | kTex).id != 0;
+    const bool sceneOk = UseScene(kLit | kTex | kVertexColor | kSmoothNormals).id != 0;
     skyProg_.id = Link(glsl::kSkyVertex, glsl::kSkyFragment, "sky");
     overlayProg_.id = Link(glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay");
     ok_ = sceneOk && skyProg_.id && overlayProg_.id;
@@ -345,7 +345,9 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
         defs += "#define TEX " + std::to_string((bits & kTex) ? 1 : 0) + "\n";
         defs += "#define CUTOFF " + std::to_string((bits & kCutoff) ? 1 : 0) + "\n";
         defs += "#define TWOSIDED " + std::to_string((bits & kTwoSided) ? 1 : 0) + "\n";
-        const int bucket = (bits >> 8) & 7;
+        defs += "#define VCOLOR " + std::to_string((bits & kVertexColor) ? 1 : 0) + "\n";
+        defs += "#define SMOOTH " + std::to_string((bits & kSmoothNormals) ? 1 : 0) + "\n";
+        const int bucket = (bits >> 12) & 7;
         defs += "#define POINTS " + std::to_string(bucket ? kLightBuckets[bucket - 1] : 0) + "\n";
         defs += "#define FOG " + std::to_string((bits >> 4) & 3) + "\n";
         defs += "#define VEMIT " + std::to_string((bits & kVertexEmission) ? 1 : 0) + "\n";
@@ -375,7 +377,7 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
     return p;
 }
 
-void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3& mx) {
+void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3& mx, int geometryBits) {
     const int n = m.unlit ? 0 : SelectLights(mn, mx);
     int bucket = 0, slots = 0;
     if (n > 0)
@@ -388,7 +390,8 @@ void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3
         pointColor_[k * 3 + 0] = pointColor_[k * 3 + 1] = pointColor_[k * 3 + 2] = 0;
     }
     const int bits = (camU_.fogMode << 4) | (m.unlit ? 0 : kLit) | (m.mainTexture ? kTex : 0) |
-                     (m.alphaCutoff > 0 ? kCutoff : 0) | (m.doubleSided ? kTwoSided : 0) | (bucket << 8);
+                     (m.alphaCutoff > 0 ? kCutoff : 0) | (m.doubleSided ? kTwoSided : 0) | (bucket << 12) |
+                     (geometryBits & (kVertexColor | kSmoothNormals));
     Program& p = UseScene(bits);
     glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
     glActiveTexture(GL_TEXTURE0);
@@ -552,7 +555,8 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
     auto drawItem = [&](const Item& it) {
         if (it.group >= 0) {
             const auto& grp = groups[it.group];
-            SetMaterial(*grp.material, grp.boundsMin, grp.boundsMax);
+            SetMaterial(*grp.material, grp.boundsMin, grp.boundsMax,
+                        (grp.whiteColors ? 0 : kVertexColor) | (grp.flatNormals ? 0 : kSmoothNormals));
             glUniformMatrix4fv(current_->U("uModel"), 1, GL_FALSE, glm::value_ptr(Matrix4(1)));
             glUniformMatrix3fv(current_->U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(identity3));
             glFrontFace(GL_CCW);
@@ -566,7 +570,7 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
         }
         const auto& mesh = it.mr->mesh();
         if (!BindMesh(mesh)) return;
-        SetMaterial(*it.mr->sharedMaterials[it.slot], it.mn, it.mx);
+        SetMaterial(*it.mr->sharedMaterials[it.slot], it.mn, it.mx, kVertexColor | kSmoothNormals);
         const Matrix4 model = it.mr->transform().localToWorldMatrix();
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
         glUniformMatrix4fv(current_->U("uModel"), 1, GL_FALSE, glm::value_ptr(model));
@@ -596,7 +600,7 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
             runs.emplace_back(tex, 6);
     };
     auto beginUnlit = [&](float cutoff, bool emission) {
-        Program& p = UseScene((camU_.fogMode << 4) | kTex | (cutoff > 0 ? kCutoff : 0) |
+        Program& p = UseScene((camU_.fogMode << 4) | kTex | kVertexColor | (cutoff > 0 ? kCutoff : 0) |
                               (emission ? kVertexEmission : 0));
         glUniform4f(p.U("uColor"), 1, 1, 1, 1);
         glUniform4f(p.U("uUVTransform"), 1, 1, 0, 0);

@@ -80,8 +80,16 @@ private:
         Vector3 camPos{0}, ambient{0}, dirDir{0, -1, 0}, dirColor{0}, fogColor{0}, fogParams{0};
         int fogMode = 0;
     };
-    enum VariantBits { kLit = 1, kTex = 2, kCutoff = 4, kVertexEmission = 64, kTwoSided = 128 };
-    /// Point-light counts compiled into variants (bits 8 and up hold the index + 1).
+    enum VariantBits {
+        kLit = 1,
+        kTex = 2,
+        kCutoff = 4,
+        kVertexEmission = 64,
+        kTwoSided = 128,
+        kVertexColor = 256,  // vertex colours differ from white
+        kSmoothNormals = 512 // normals vary over a triangle (they need normalising per pixel)
+    };
+    /// Point-light counts compiled into variants (bits 12 and up hold the index + 1).
     static constexpr int kLightBuckets[] = {1, 2, 4, 8, 16};
 
     uint32_t TextureName(const std::shared_ptr<Texture>& t);
@@ -90,10 +98,12 @@ private:
     void UpdateStaticBatch();
     void DrawCamera(Camera& cam, int vw, int vh);
     void DrawSky(const Camera& cam);
-    void SetMaterial(const Material& m, const Vector3& boundsMin, const Vector3& boundsMax);
+    /// `geometryBits` is kVertexColor and/or kSmoothNormals as the drawn vertices need.
+    void SetMaterial(const Material& m, const Vector3& boundsMin, const Vector3& boundsMax, int geometryBits);
     /// Picks the point lights nearest to a box into pointPos_/pointColor_; returns how many.
     int SelectLights(const Vector3& mn, const Vector3& mx);
-    /// Binds the scene program variant (bits | fog mode << 4 | light bucket << 8), compiling it on first use.
+    /// Binds the scene program variant (bits | fog mode << 4 | light bucket << 12), compiling it on first
+    /// use.
     Program& UseScene(int bits);
     void DrawOverlay(int vw, int vh);
     void DrawStream(const std::vector<Vertex3D>& v, const std::vector<uint32_t>& i,

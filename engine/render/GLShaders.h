@@ -13,6 +13,7 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
+uniform vec4 uUVTransform;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
@@ -21,15 +22,15 @@ void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
-    vUV = aUV;
+    vUV = aUV * uUVTransform.xy + uUVTransform.zw; // linear, so the same as per pixel
     vColor = aColor;
     gl_Position = uViewProj * w;
 }
 )";
 
-// Compiled in variants (see GLRenderer::UseScene): LIT, TEX, CUTOFF, TWOSIDED, POINTS (a light count), VEMIT
-// and FOG (0 none, 1 linear, 2 exponential, 3 exponential squared) are defined before this text. Opaque
-// variants carry no discard, so hidden pixels are rejected before shading.
+// Compiled in variants (see GLRenderer::UseScene): LIT, TEX, CUTOFF, TWOSIDED, VCOLOR, SMOOTH, POINTS (a
+// light count), VEMIT and FOG (0 none, 1 linear, 2 exponential, 3 exponential squared) are defined before
+// this text. Opaque variants carry no discard, so hidden pixels are rejected before shading.
 inline constexpr const char* kSceneFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -38,7 +39,6 @@ in vec4 vColor;
 out vec4 oColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
-uniform vec4 uUVTransform;
 uniform float uCutoff;
 uniform vec3 uAmbient;
 uniform vec3 uDirDir;
@@ -50,16 +50,24 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;
 uniform vec3 uCamPos;
 void main() {
+#if VCOLOR
     vec4 base = uColor * vColor;
+#else
+    vec4 base = uColor;
+#endif
 #if TEX
-    base *= texture(uTex, vUV * uUVTransform.xy + uUVTransform.zw);
+    base *= texture(uTex, vUV);
 #endif
 #if CUTOFF
     if (base.a < uCutoff) discard;
 #endif
     vec3 rgb = base.rgb;
 #if LIT
+#if SMOOTH
     vec3 n = normalize(vNormal);
+#else
+    vec3 n = vNormal; // one unit normal over each triangle: interpolation keeps it
+#endif
 #if TWOSIDED
     if (!gl_FrontFacing) n = -n;
 #endif

@@ -32,6 +32,7 @@ void StaticBatch::Build(const std::unordered_set<const Renderer*>& skip) {
         std::vector<Vertex3D> verts;
         std::vector<uint32_t> idx;
         Vector3 mn{1e30f}, mx{-1e30f};
+        bool white = true, flat = true;
     };
     using Key = std::tuple<const Material*, int, int, int>;
     std::map<Key, Pending> pending;
@@ -105,7 +106,14 @@ void StaticBatch::Build(const std::unordered_set<const Renderer*>& skip) {
                         pend.material = mat;
                         pend.layer = layer;
                     }
+                    const auto same = [](const Vector3& a, const Vector3& b) {
+                        return glm::all(glm::lessThan(glm::abs(a - b), Vector3(1e-5f)));
+                    };
+                    pend.flat = pend.flat && same(t[0].normal, t[1].normal) &&
+                                same(t[0].normal, t[2].normal) &&
+                                std::abs(glm::length(t[0].normal) - 1.0f) < 1e-4f;
                     for (const Vertex3D& v : t) {
+                        pend.white = pend.white && v.color == Color(1, 1, 1, 1);
                         pend.idx.push_back(static_cast<uint32_t>(pend.verts.size()));
                         pend.verts.push_back(v);
                         pend.mn = glm::min(pend.mn, v.position);
@@ -125,6 +133,8 @@ void StaticBatch::Build(const std::unordered_set<const Renderer*>& skip) {
         g.indexCount = static_cast<uint32_t>(p.idx.size());
         g.boundsMin = p.mn;
         g.boundsMax = p.mx;
+        g.whiteColors = p.white;
+        g.flatNormals = p.flat;
         const uint32_t base = static_cast<uint32_t>(vertices_.size());
         vertices_.insert(vertices_.end(), p.verts.begin(), p.verts.end());
         for (uint32_t i : p.idx) indices_.push_back(base + i);

@@ -23,6 +23,8 @@ public:
         uint32_t firstIndex = 0;
         uint32_t indexCount = 0;
         Vector3 boundsMin{0}, boundsMax{0};
+        bool whiteColors = true; ///< every vertex colour is white (the shader skips them)
+        bool flatNormals = true; ///< each triangle has one normal (the shader skips normalising)
     };
 
     /// Side of the square areas geometry is grouped by, in units.
