@@ -735,18 +735,30 @@ void PhysicsSystem::SceneLoaded(Scene& scene) {
 // ---------------------------------------------------------------------------------------------
 // Queries
 
+// Length a ray is cast over, or 0 when it casts nothing (no direction, no distance).
+float PhysicsSystem::RayLength(const Ray& ray, float maxDistance) {
+    if (SafeNormalize(ray.direction) == Vector3(0) || !(maxDistance > 0)) return 0;
+    SyncIfStale();
+    return std::min(maxDistance, kFarRay);
+}
+
+// Fills `cb` with the hits between `from` and `to` that the mask and trigger rule allow.
+template <class World, class Callback>
+static void CastRay(World& world, const btVector3& from, const btVector3& to, int layerMask,
+                    QueryTriggerInteraction q, Callback& cb) {
+    cb.filter.layerMask = layerMask;
+    cb.filter.hitTriggers = q != QueryTriggerInteraction::Ignore;
+    world.rayTest(from, to, cb);
+}
+
 bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                             QueryTriggerInteraction q) {
     hit = RaycastHit{};
-    const Vector3 dir = SafeNormalize(ray.direction);
-    if (dir == Vector3(0) || !(maxDistance > 0)) return false;
-    SyncIfStale();
-    const float len = std::min(maxDistance, kFarRay);
-    const btVector3 from = Bt(ray.origin), to = Bt(ray.origin + dir * len);
+    const float len = RayLength(ray, maxDistance);
+    if (!(len > 0)) return false;
+    const btVector3 from = Bt(ray.origin), to = Bt(ray.origin + SafeNormalize(ray.direction) * len);
     RayCallback cb(from, to);
-    cb.filter.layerMask = layerMask;
-    cb.filter.hitTriggers = q != QueryTriggerInteraction::Ignore;
-    w_->world.rayTest(from, to, cb);
+    CastRay(w_->world, from, to, layerMask, q, cb);
     cb.Finish();
     if (!cb.hasHit()) return false;
     ColliderBody* b = BodyOf(cb.m_collisionObject);
@@ -760,15 +772,11 @@ bool PhysicsSystem::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, 
 std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
                                                   QueryTriggerInteraction q) {
     std::vector<RaycastHit> out;
-    const Vector3 dir = SafeNormalize(ray.direction);
-    if (dir == Vector3(0) || !(maxDistance > 0)) return out;
-    SyncIfStale();
-    const float len = std::min(maxDistance, kFarRay);
-    const btVector3 from = Bt(ray.origin), to = Bt(ray.origin + dir * len);
+    const float len = RayLength(ray, maxDistance);
+    if (!(len > 0)) return out;
+    const btVector3 from = Bt(ray.origin), to = Bt(ray.origin + SafeNormalize(ray.direction) * len);
     AllRayCallback cb(from, to);
-    cb.filter.layerMask = layerMask;
-    cb.filter.hitTriggers = q != QueryTriggerInteraction::Ignore;
-    w_->world.rayTest(from, to, cb);
+    CastRay(w_->world, from, to, layerMask, q, cb);
     for (int i = 0; i < cb.m_collisionObjects.size(); ++i) {
         RaycastHit h;
         h.collider = BodyOf(cb.m_collisionObjects[i])->collider;

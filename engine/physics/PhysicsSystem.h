@@ -48,6 +48,7 @@ public:
     void SyncAll();
     /// Moves the non-static colliders to their transforms once per frame and per fixed step.
     void SyncIfStale();
+    float RayLength(const Ray& ray, float maxDistance);
 
     /// Number of colliders in the world and of trigger contacts from the last step (tests, bench).
     size_t colliderCount() const;
