@@ -220,6 +220,22 @@ int main(int argc, char** argv) {
         return 0;
     }
     gWindow = window.get();
+    if (const char* frames = std::getenv("VORTELAK_BENCH_FRAMES")) {
+        // Profiling: just N frames of the school turning, for callgrind or perf (LP_NUM_THREADS=0 keeps
+        // the rasteriser on this thread).
+        RenderSettings::Reset();
+        Engine e;
+        InstallGLRenderer(e, *gWindow);
+        BuildSchool(e);
+        Camera* cam = AddCamera(e, {25, 5, 3});
+        for (int i = 0, n = std::atoi(frames); i < n; ++i) {
+            cam->transform().SetEulerAngles({0, i * 0.5f, 0});
+            e.Step(1.0 / 60);
+            gWindow->Present();
+        }
+        gWindow = nullptr;
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

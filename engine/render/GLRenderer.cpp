@@ -351,9 +351,10 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
         defs += "#define POINTS " + std::to_string(bucket ? kLightBuckets[bucket - 1] : 0) + "\n";
         defs += "#define FOG " + std::to_string((bits >> 4) & 3) + "\n";
         defs += "#define VEMIT " + std::to_string((bits & kVertexEmission) ? 1 : 0) + "\n";
+        const std::string vs = defs + glsl::kSceneVertex;
         const std::string fs = defs + glsl::kSceneFragment;
         Program p;
-        p.id = Link(glsl::kSceneVertex, fs.c_str(), "scene");
+        p.id = Link(vs.c_str(), fs.c_str(), "scene");
         it = sceneVariants_.emplace(bits, std::move(p)).first;
         if (it->second.id) {
             glUseProgram(it->second.id);

@@ -5,7 +5,12 @@ namespace engine::glsl {
 
 inline constexpr int kMaxPointLights = 16;
 
-inline constexpr const char* kSceneVertex = R"(#version 330 core
+// The scene programs are compiled in variants: LIT, TEX, CUTOFF, TWOSIDED, VCOLOR, SMOOTH, POINTS (a light
+// count), VEMIT and FOG (0 none, 1 linear, 2 exponential, 3 exponential squared) are defined before both
+// texts (see GLRenderer::UseScene). What is linear over a triangle is worked out per vertex: the sun's
+// cosine (exact on flat faces) and the fog's distance, taken along the view as depth, which the
+// interpolation carries exactly. On a software rasteriser every operation per pixel counts.
+inline constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -14,41 +19,71 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uUVTransform;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uDirDir;
+uniform vec3 uFogParams;
 out vec2 vUV;
 out vec4 vColor;
+#if LIT
+out float vSun;
+#endif
+#if (LIT && POINTS > 0) || VEMIT
+out vec3 vNormal;
+#endif
+#if LIT && POINTS > 0
+out vec3 vWorld;
+#endif
+#if FOG > 0
+out float vFog;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vec3 n = uNormalMat * aNormal;
     vUV = aUV * uUVTransform.xy + uUVTransform.zw; // linear, so the same as per pixel
     vColor = aColor;
+#if LIT
+    vSun = dot(normalize(n), -uDirDir);
+#endif
+#if (LIT && POINTS > 0) || VEMIT
+    vNormal = n;
+#endif
+#if LIT && POINTS > 0
+    vWorld = w.xyz;
+#endif
     gl_Position = uViewProj * w;
+#if FOG == 1
+    vFog = gl_Position.w * uFogParams.x + uFogParams.y; // x and y: the linear ramp's slope and offset
+#elif FOG > 1
+    vFog = gl_Position.w * uFogParams.z;
+#endif
 }
 )";
 
-// Compiled in variants (see GLRenderer::UseScene): LIT, TEX, CUTOFF, TWOSIDED, VCOLOR, SMOOTH, POINTS (a
-// light count), VEMIT and FOG (0 none, 1 linear, 2 exponential, 3 exponential squared) are defined before
-// this text. Opaque variants carry no discard, so hidden pixels are rejected before shading.
+// Opaque variants carry no discard, so hidden pixels are rejected before shading.
 inline constexpr const char* kSceneFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
+#if LIT
+in float vSun;
+#endif
+#if (LIT && POINTS > 0) || VEMIT
+in vec3 vNormal;
+#endif
+#if LIT && POINTS > 0
+in vec3 vWorld;
+#endif
+#if FOG > 0
+in float vFog;
+#endif
 out vec4 oColor;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform float uCutoff;
 uniform vec3 uAmbient;
-uniform vec3 uDirDir;
 uniform vec3 uDirColor;
 uniform vec4 uPointPos[16];
 uniform vec3 uPointColor[16];
 uniform vec3 uEmission;
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;
-uniform vec3 uCamPos;
 void main() {
 #if VCOLOR
     vec4 base = uColor * vColor;
@@ -63,6 +98,13 @@ void main() {
 #endif
     vec3 rgb = base.rgb;
 #if LIT
+#if TWOSIDED
+    float sun = gl_FrontFacing ? vSun : -vSun;
+#else
+    float sun = vSun;
+#endif
+    vec3 light = uAmbient + uDirColor * max(sun, 0.0);
+#if POINTS > 0
 #if SMOOTH
     vec3 n = normalize(vNormal);
 #else
@@ -71,8 +113,6 @@ void main() {
 #if TWOSIDED
     if (!gl_FrontFacing) n = -n;
 #endif
-    vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
-#if POINTS > 0
     // A fixed count per variant: the loop unrolls and the light arrays are read at constant places.
     // w holds 1 / range²; the falloff clamp((1 - x) * 5) / (1 + 25 x) and the cosine share one division.
     for (int i = 0; i < POINTS; ++i) {
@@ -90,14 +130,11 @@ void main() {
     rgb += vNormal * base.a; // sprites carry their material's emission in the normal
 #endif
 #if FOG == 1
-    // x and y hold the linear ramp's slope and offset over the distance.
-    float f = clamp(length(vWorld - uCamPos) * uFogParams.x + uFogParams.y, 0.0, 1.0);
-    rgb = mix(uFogColor, rgb, f);
+    rgb = mix(uFogColor, rgb, clamp(vFog, 0.0, 1.0));
 #elif FOG == 2
-    rgb = mix(uFogColor, rgb, exp(-uFogParams.z * length(vWorld - uCamPos)));
+    rgb = mix(uFogColor, rgb, exp(-vFog));
 #elif FOG == 3
-    float k = uFogParams.z * length(vWorld - uCamPos);
-    rgb = mix(uFogColor, rgb, exp(-k * k));
+    rgb = mix(uFogColor, rgb, exp(-vFog * vFog));
 #endif
     oColor = vec4(rgb, base.a);
 }
