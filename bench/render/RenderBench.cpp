@@ -113,6 +113,7 @@ void BuildSchool(Engine& e) {
     }
     for (int i = 0; i < 8; ++i) {
         GameObject* go = e.CreateObject("Lamp");
+        go->isStatic = !std::getenv("VORTELAK_BENCH_NO_LIGHTMAP");
         go->transform().SetPosition(Vector3(25 + (i % 4) * 75.0f, 8, 40 + (i / 4) * 150.0f));
         auto* l = go->AddComponent<Light>();
         l->color = i % 2 ? Color(1, 0.2f, 0.2f, 1) : Color(1, 1, 0.8f, 1);
@@ -151,6 +152,8 @@ void RunFrames(benchmark::State& state, Engine& e, Camera* cam, bool turn) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = gl->stats().drawCalls;
+    state.counters["baked_lights"] = static_cast<double>(gl->bakedLightCount());
+    state.counters["lightmapped"] = gl->stats().lightmappedDrawn;
     // Every thread's CPU (the software rasteriser's too): steadier than the frame rate on a busy machine.
     if (state.iterations() > 0)
         state.counters["cpu_ms"] =

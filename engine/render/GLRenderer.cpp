@@ -17,7 +17,9 @@
 #include "engine/render/Window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <epoxy/gl.h>
 #include <filesystem>
 #include <glm/gtc/type_ptr.hpp>
@@ -136,6 +138,8 @@ GLRenderer::GLRenderer(Window& window) : window_(window) {
     glGenVertexArrays(1, &batchVao_);
     glGenBuffers(1, &batchVbo_);
     glGenBuffers(1, &batchIbo_);
+    glGenBuffers(1, &batchUv2Vbo_);
+    glGenTextures(1, &lightmapTex_);
     glBindVertexArray(batchVao_);
     glBindBuffer(GL_ARRAY_BUFFER, batchVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
@@ -163,6 +167,8 @@ GLRenderer::~GLRenderer() {
         glDeleteBuffers(1, &e.vbo);
         glDeleteBuffers(1, &e.ibo);
     }
+    glDeleteTextures(1, &lightmapTex_);
+    glDeleteBuffers(1, &batchUv2Vbo_);
     const GLuint vaos[] = {skyVao_, streamVao_, overlayVao_, batchVao_};
     glDeleteVertexArrays(4, vaos);
     const GLuint bufs[] = {streamVbo_, streamIbo_, overlayVbo_, overlayIbo_, batchVbo_, batchIbo_};
@@ -176,6 +182,8 @@ GLRenderer::~GLRenderer() {
 void GLRenderer::SceneLoaded(Scene& scene) {
     RenderSystem::SceneLoaded(scene);
     demoted_.clear();
+    demotedLights_.clear();
+    lightmapDirty_ = true;
     batchDirty_ = true;
 }
 
@@ -310,7 +318,98 @@ void GLRenderer::UpdateStaticBatch() {
     }
 }
 
-int GLRenderer::SelectLights(const Vector3& mn, const Vector3& mx) {
+void GLRenderer::UpdateLightmap() {
+    // The static lights of this frame: on static objects, never seen changing.
+    std::vector<StaticLight> current;
+    if (lightmapsEnabled_)
+        for (const PointLight& l : frameLights_)
+            if (l.source->gameObject().isStatic && !demotedLights_.count(l.source))
+                current.push_back({l.source, {l.position, l.range, l.color}});
+    auto byLight = [](const StaticLight& a, const StaticLight& b) { return a.light < b.light; };
+    std::sort(current.begin(), current.end(), byLight);
+    auto same = [](const StaticLight& a, const StaticLight& b) {
+        return a.light == b.light && a.value.position == b.value.position && a.value.range == b.value.range &&
+               a.value.color == b.value.color;
+    };
+    const bool lightsChanged =
+        !std::equal(current.begin(), current.end(), bakedLights_.begin(), bakedLights_.end(), same);
+    if (lightsChanged && !lightmapDirty_ && lightmapBatchVersion_ == batch_.version()) {
+        // A baked light moved, changed or went out: whatever changed once may change again, so it is
+        // lit per pixel from now on. Lights that only arrived are baked with the rest.
+        for (const StaticLight& old : bakedLights_) {
+            auto it = std::lower_bound(current.begin(), current.end(), old, byLight);
+            if (it == current.end() || it->light != old.light || !same(*it, old))
+                demotedLights_.insert(old.light);
+        }
+        current.erase(std::remove_if(current.begin(), current.end(),
+                                     [&](const StaticLight& s) { return demotedLights_.count(s.light) > 0; }),
+                      current.end());
+    }
+    if (lightsChanged || lightmapDirty_ || lightmapBatchVersion_ != batch_.version()) {
+        lightmapDirty_ = false;
+        lightmapBatchVersion_ = batch_.version();
+        bakedLights_ = current;
+        groupLightmapped_.assign(batch_.groups().size(), 0);
+        lightmap_.Clear();
+        glBindVertexArray(batchVao_);
+        glDisableVertexAttribArray(4);
+        if (!bakedLights_.empty()) {
+            const auto t0 = std::chrono::steady_clock::now();
+            Lightmap::Ranges ranges;
+            std::vector<int> rangeGroup;
+            const auto& groups = batch_.groups();
+            for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
+                const Material& m = *groups[g].material;
+                // Baked light has one side and one normal a triangle.
+                if (m.unlit || m.doubleSided || !groups[g].flatNormals) continue;
+                ranges.emplace_back(groups[g].firstIndex, groups[g].indexCount);
+                rangeGroup.push_back(g);
+            }
+            std::vector<BakedLight> lights;
+            for (const StaticLight& s : bakedLights_) lights.push_back(s.value);
+            if (lightmap_.Bake(batch_.vertices(), batch_.indices(), ranges, lights, lightmapSettings_)) {
+                for (size_t r = 0; r < ranges.size(); ++r)
+                    if (lightmap_.baked(r)) groupLightmapped_[rangeGroup[r]] = 1;
+                glBindBuffer(GL_ARRAY_BUFFER, batchUv2Vbo_);
+                glBufferData(GL_ARRAY_BUFFER,
+                             static_cast<GLsizeiptr>(lightmap_.uv().size() * sizeof(Vector2)),
+                             lightmap_.uv().data(), GL_STATIC_DRAW);
+                glEnableVertexAttribArray(4);
+                glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, sizeof(Vector2), nullptr);
+                glBindTexture(GL_TEXTURE_2D, lightmapTex_);
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, lightmap_.width(), lightmap_.height(), 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, lightmap_.pixels().data());
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                ++bakeCount_;
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                char line[200];
+                std::snprintf(line, sizeof line,
+                              "Lightmap: %zu static lights baked into %d x %d texels (%.2f units a texel) in "
+                              "%.0f ms",
+                              bakedLights_.size(), lightmap_.width(), lightmap_.height(),
+                              lightmap_.texelSize(), ms);
+                Log::Info(line);
+            } else {
+                bakedLights_.clear(); // nothing took the light: every lamp stays per pixel
+            }
+        }
+        glBindVertexArray(0);
+    }
+    // Only lights in a bake that took are skipped by lightmapped groups.
+    if (!bakedLights_.empty())
+        for (PointLight& l : frameLights_) {
+            StaticLight key{l.source, {}};
+            auto it = std::lower_bound(bakedLights_.begin(), bakedLights_.end(), key, byLight);
+            l.baked = it != bakedLights_.end() && it->light == l.source;
+        }
+}
+
+int GLRenderer::SelectLights(const Vector3& mn, const Vector3& mx, bool skipBaked) {
     struct Pick {
         float d;
         int i;
@@ -318,6 +417,7 @@ int GLRenderer::SelectLights(const Vector3& mn, const Vector3& mx) {
     Pick picks[64];
     int n = 0;
     for (int i = 0; i < static_cast<int>(frameLights_.size()) && n < 64; ++i) {
+        if (skipBaked && frameLights_[i].baked) continue;
         const float d = BoxDistance(frameLights_[i].position, mn, mx);
         if (d < frameLights_[i].range) picks[n++] = {d, i};
     }
@@ -351,6 +451,8 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
         defs += "#define POINTS " + std::to_string(bucket ? kLightBuckets[bucket - 1] : 0) + "\n";
         defs += "#define FOG " + std::to_string((bits >> 4) & 3) + "\n";
         defs += "#define VEMIT " + std::to_string((bits & kVertexEmission) ? 1 : 0) + "\n";
+        defs += "#define LMAP " + std::to_string((bits & kLightmap) ? 1 : 0) + "\n";
+        defs += "#define LMAP_RANGE " + std::to_string(kLightmapRange) + "\n";
         const std::string vs = defs + glsl::kSceneVertex;
         const std::string fs = defs + glsl::kSceneFragment;
         Program p;
@@ -359,6 +461,7 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
         if (it->second.id) {
             glUseProgram(it->second.id);
             glUniform1i(it->second.U("uTex"), 0);
+            glUniform1i(it->second.U("uLightmap"), 1);
         }
         current_ = &it->second;
     }
@@ -379,7 +482,8 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
 }
 
 void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3& mx, int geometryBits) {
-    const int n = m.unlit ? 0 : SelectLights(mn, mx);
+    const bool lightmapped = (geometryBits & kLightmap) && !m.unlit;
+    const int n = m.unlit ? 0 : SelectLights(mn, mx, lightmapped);
     int bucket = 0, slots = 0;
     if (n > 0)
         while (kLightBuckets[bucket] < n) ++bucket;
@@ -392,7 +496,7 @@ void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3
     }
     const int bits = (camU_.fogMode << 4) | (m.unlit ? 0 : kLit) | (m.mainTexture ? kTex : 0) |
                      (m.alphaCutoff > 0 ? kCutoff : 0) | (m.doubleSided ? kTwoSided : 0) | (bucket << 12) |
-                     (geometryBits & (kVertexColor | kSmoothNormals));
+                     (geometryBits & (kVertexColor | kSmoothNormals | kLightmap));
     Program& p = UseScene(bits);
     glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
     glActiveTexture(GL_TEXTURE0);
@@ -411,6 +515,11 @@ void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3
     if (slots > 0) {
         glUniform4fv(p.U("uPointPos"), slots, pointPos_);
         glUniform3fv(p.U("uPointColor"), slots, pointColor_);
+    }
+    if (lightmapped) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, lightmapTex_);
+        glActiveTexture(GL_TEXTURE0);
     }
 }
 
@@ -556,8 +665,12 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
     auto drawItem = [&](const Item& it) {
         if (it.group >= 0) {
             const auto& grp = groups[it.group];
+            const bool baked =
+                it.group < static_cast<int>(groupLightmapped_.size()) && groupLightmapped_[it.group];
             SetMaterial(*grp.material, grp.boundsMin, grp.boundsMax,
-                        (grp.whiteColors ? 0 : kVertexColor) | (grp.flatNormals ? 0 : kSmoothNormals));
+                        (grp.whiteColors ? 0 : kVertexColor) | (grp.flatNormals ? 0 : kSmoothNormals) |
+                            (baked ? kLightmap : 0));
+            if (baked) ++stats_.lightmappedDrawn;
             glUniformMatrix4fv(current_->U("uModel"), 1, GL_FALSE, glm::value_ptr(Matrix4(1)));
             glUniformMatrix3fv(current_->U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(identity3));
             glFrontFace(GL_CCW);
@@ -736,9 +849,11 @@ void GLRenderer::Render() {
     frameLights_.clear();
     for (Light* l : Light::allLights())
         if (l->type == LightType::Point && !l->destroyPending() && l->range > 0 && l->intensity > 0)
-            frameLights_.push_back({l->transform().position(), l->range, Vector3(l->color) * l->intensity});
+            frameLights_.push_back(
+                {l->transform().position(), l->range, Vector3(l->color) * l->intensity, l, false});
 
     UpdateStaticBatch();
+    UpdateLightmap();
 
     glViewport(0, 0, vw, vh);
     glDisable(GL_SCISSOR_TEST);

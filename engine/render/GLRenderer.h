@@ -1,6 +1,7 @@
 #pragma once
 // Forward OpenGL 3.3 renderer: ambient + one directional + the nearest point lights per draw, fog,
 // emission, sprites, particles, a sky, then the screen-space overlay.
+#include "engine/render/Lightmap.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/StaticBatch.h"
@@ -19,6 +20,7 @@ class Window;
 class Texture;
 class Mesh;
 class Material;
+class Light;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -27,6 +29,7 @@ struct RenderStats {
     int spritesDrawn = 0;
     int particlesDrawn = 0;
     int camerasDrawn = 0;
+    int lightmappedDrawn = 0; ///< static groups drawn with baked light
 };
 
 class GLRenderer : public RenderSystem {
@@ -51,6 +54,23 @@ public:
         batch_.cellSize = units > 1 ? units : 1;
         batchDirty_ = true;
     }
+    /// Bakes static point lights (lights on static objects) into a lightmap of the merged static
+    /// geometry (on by default). A baked light that changes is lit per pixel from then on.
+    void SetLightmapsEnabled(bool on) {
+        lightmapsEnabled_ = on;
+        lightmapDirty_ = true;
+    }
+    /// Units a lightmap texel side to begin with; coarser when the atlas would be too large. Takes
+    /// effect at the next bake.
+    void SetLightmapTexelSize(float units) {
+        lightmapSettings_.texelSize = units > 0.01f ? units : 0.01f;
+        lightmapDirty_ = true;
+    }
+    const Lightmap& lightmap() const { return lightmap_; }
+    /// Lights in the current lightmap.
+    size_t bakedLightCount() const { return bakedLights_.size(); }
+    /// Bakes so far (each costs milliseconds; a changing static light should only cause one).
+    int lightmapBakeCount() const { return bakeCount_; }
     /// Merges the static geometry again at the next frame.
     void RebuildStaticBatches() { batchDirty_ = true; }
 
@@ -67,6 +87,12 @@ private:
         Vector3 position;
         float range;
         Vector3 color;
+        const Light* source = nullptr;
+        bool baked = false; // in the lightmap: lightmapped groups skip it
+    };
+    struct StaticLight {
+        const Light* light = nullptr; // identity only, never read
+        BakedLight value;
     };
     struct Program {
         uint32_t id = 0;
@@ -86,8 +112,9 @@ private:
         kCutoff = 4,
         kVertexEmission = 64,
         kTwoSided = 128,
-        kVertexColor = 256,  // vertex colours differ from white
-        kSmoothNormals = 512 // normals vary over a triangle (they need normalising per pixel)
+        kVertexColor = 256,   // vertex colours differ from white
+        kSmoothNormals = 512, // normals vary over a triangle (they need normalising per pixel)
+        kLightmap = 2048      // a static group with baked light
     };
     /// Point-light counts compiled into variants (bits 12 and up hold the index + 1).
     static constexpr int kLightBuckets[] = {1, 2, 4, 8, 16};
@@ -96,12 +123,14 @@ private:
     bool BindMesh(const std::shared_ptr<Mesh>& m);
     void SweepExpired();
     void UpdateStaticBatch();
+    /// Bakes again when the batch or the static lights changed; marks frameLights_ that are baked.
+    void UpdateLightmap();
     void DrawCamera(Camera& cam, int vw, int vh);
     void DrawSky(const Camera& cam);
-    /// `geometryBits` is kVertexColor and/or kSmoothNormals as the drawn vertices need.
+    /// `geometryBits` is kVertexColor, kSmoothNormals and kLightmap as the drawn vertices need.
     void SetMaterial(const Material& m, const Vector3& boundsMin, const Vector3& boundsMax, int geometryBits);
     /// Picks the point lights nearest to a box into pointPos_/pointColor_; returns how many.
-    int SelectLights(const Vector3& mn, const Vector3& mx);
+    int SelectLights(const Vector3& mn, const Vector3& mx, bool skipBaked);
     /// Binds the scene program variant (bits | fog mode << 4 | light bucket << 12), compiling it on first
     /// use.
     Program& UseScene(int bits);
@@ -130,6 +159,16 @@ private:
     bool batchDirty_ = true;
     std::unordered_set<const Renderer*> demoted_;
     std::vector<PointLight> frameLights_;
+    Lightmap lightmap_;
+    LightmapSettings lightmapSettings_;
+    bool lightmapsEnabled_ = true;
+    bool lightmapDirty_ = true;
+    uint64_t lightmapBatchVersion_ = ~0ull;
+    std::vector<StaticLight> bakedLights_;
+    std::unordered_set<const Light*> demotedLights_;
+    std::vector<char> groupLightmapped_;
+    uint32_t lightmapTex_ = 0, batchUv2Vbo_ = 0;
+    int bakeCount_ = 0;
     RenderStats stats_;
     int frame_ = 0;
     bool ok_ = false;

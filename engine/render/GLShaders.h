@@ -6,7 +6,7 @@ namespace engine::glsl {
 inline constexpr int kMaxPointLights = 16;
 
 // The scene programs are compiled in variants: LIT, TEX, CUTOFF, TWOSIDED, VCOLOR, SMOOTH, POINTS (a light
-// count), VEMIT and FOG (0 none, 1 linear, 2 exponential, 3 exponential squared) are defined before both
+// count), VEMIT, LMAP (baked light from a second texture, scaled by LMAP_RANGE) and FOG (0 none, 1 linear, 2 exponential, 3 exponential squared) are defined before both
 // texts (see GLRenderer::UseScene). What is linear over a triangle is worked out per vertex: the sun's
 // cosine (exact on flat faces) and the fog's distance, taken along the view as depth, which the
 // interpolation carries exactly. On a software rasteriser every operation per pixel counts.
@@ -15,6 +15,10 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
+#if LMAP
+layout(location = 4) in vec2 aUV2;
+out vec2 vUV2;
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
@@ -40,6 +44,9 @@ void main() {
     vec3 n = uNormalMat * aNormal;
     vUV = aUV * uUVTransform.xy + uUVTransform.zw; // linear, so the same as per pixel
     vColor = aColor;
+#if LMAP
+    vUV2 = aUV2;
+#endif
 #if LIT
     vSun = dot(normalize(n), -uDirDir);
 #endif
@@ -64,6 +71,10 @@ in vec2 vUV;
 in vec4 vColor;
 #if LIT
 in float vSun;
+#endif
+#if LMAP
+in vec2 vUV2;
+uniform sampler2D uLightmap;
 #endif
 #if (LIT && POINTS > 0) || VEMIT
 in vec3 vNormal;
@@ -104,6 +115,10 @@ void main() {
     float sun = vSun;
 #endif
     vec3 light = uAmbient + uDirColor * max(sun, 0.0);
+#if LMAP
+    vec3 baked = texture(uLightmap, vUV2).rgb; // stored as the square root, for precision in the dark
+    light += baked * baked * LMAP_RANGE;
+#endif
 #if POINTS > 0
 #if SMOOTH
     vec3 n = normalize(vNormal);

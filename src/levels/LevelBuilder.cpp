@@ -170,7 +170,8 @@ struct LevelBuilder::Impl {
         r->SetSharedMaterial(std::move(m));
     }
     void PointLight(GameObject* parent, Vector3 pos, float range, float intensity) {
-        GameObject* go = Make("Light", parent, pos);
+        // Lamps never move: static, so their light is baked into the lightmap.
+        GameObject* go = Make("Light", parent, pos, 0, true);
         auto* l = go->AddComponent<Light>();
         l->type = LightType::Point;
         l->color = Color(1.0f, 0.96f, 0.88f, 1);
@@ -197,8 +198,10 @@ struct LevelBuilder::Impl {
         }
         const std::string saved = ctx.read.path;
         ctx.read.path = go->name;
-        if (attachment.contains("tag") && attachment["tag"].is_string()) go->tag = attachment["tag"].get<std::string>();
-        if (attachment.contains("layer") && attachment["layer"].is_number_integer()) go->layer = attachment["layer"].get<int>();
+        if (attachment.contains("tag") && attachment["tag"].is_string())
+            go->tag = attachment["tag"].get<std::string>();
+        if (attachment.contains("layer") && attachment["layer"].is_number_integer())
+            go->layer = attachment["layer"].get<int>();
         if (attachment.contains("components") && attachment["components"].is_array())
             for (const auto& cj : attachment["components"]) {
                 const std::string type = cj.is_object() ? cj.value("type", "") : "";
@@ -222,8 +225,8 @@ struct LevelBuilder::Impl {
             for (const auto& child : attachment["children"])
                 SceneFile::BuildObject(child, ctx.scene, &go->transform(), ctx.read, ctx.ids);
         if (attachment.contains("prefab") && attachment["prefab"].is_string())
-            SceneFile::BuildObject(json{{"prefab", attachment["prefab"]}}, ctx.scene, &go->transform(), ctx.read,
-                                   ctx.ids);
+            SceneFile::BuildObject(json{{"prefab", attachment["prefab"]}}, ctx.scene, &go->transform(),
+                                   ctx.read, ctx.ids);
         ctx.read.path = saved;
     }
 

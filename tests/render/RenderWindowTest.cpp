@@ -347,6 +347,55 @@ TEST_F(RenderWindow, ResizeUpdatesScreenAndKeepsDrawing) {
     EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, -1}), 255, 255, 255, 2);
 }
 
+TEST_F(RenderWindow, BakedLampLooksLikeThePerPixelLampAndAMovedOneGoesBackToPixels) {
+    Camera* cam = MakeCamera();
+    cam->transform().SetPosition({0, 4, -6});
+    cam->transform().SetEulerAngles({20, 0, 0});
+    RenderSettings::ambientLight = Color(0.15f, 0.15f, 0.15f, 1);
+    MakeBox("Floor", {0, -0.1f, 6}, {16, 0.2f, 16}, Color(0.9f, 0.9f, 0.9f, 1), true);
+    MakeBox("Wall", {0, 3, 10}, {16, 6, 0.5f}, Color(0.8f, 0.9f, 1, 1), true);
+    GameObject* lampObject = engine->CreateObject("Lamp");
+    lampObject->transform().SetPosition({-1.5f, 3, 7});
+    auto* lamp = lampObject->AddComponent<Light>();
+    lamp->color = Color(1, 0.7f, 0.3f, 1);
+    lamp->intensity = 2;
+    lamp->range = 7;
+    const std::vector<Vector3> probes = {{-1.5f, 0, 7},     {0, 0, 6},     {-3, 0, 8},     {2, 0, 4},
+                                         {-1.5f, 1, 9.75f}, {1, 2, 9.75f}, {-4, 3, 9.75f}, {3, 0.5f, 9.75f},
+                                         {5, 0, 2},         {-6, 0, 9}};
+    // A moving lamp is lit per pixel: the reference.
+    Frame();
+    EXPECT_EQ(gl->bakedLightCount(), 0u);
+    std::vector<Rgb> perPixel;
+    for (const Vector3& p : probes) perPixel.push_back(AtWorld(*cam, p));
+    EXPECT_GT(perPixel[0].r, perPixel[8].r + 60); // the lamp shows
+
+    // The same lamp on a static object is baked and looks the same.
+    lampObject->isStatic = true;
+    Frame();
+    EXPECT_EQ(gl->bakedLightCount(), 1u);
+    EXPECT_GE(gl->stats().lightmappedDrawn, 2); // floor and wall, cut where batch cells meet
+    const int bakes = gl->lightmapBakeCount();
+    for (size_t i = 0; i < probes.size(); ++i) {
+        SCOPED_TRACE("probe " + std::to_string(i));
+        EXPECT_RGB_NEAR(AtWorld(*cam, probes[i]), perPixel[i].r, perPixel[i].g, perPixel[i].b, 6);
+    }
+
+    // Moved: from now on per pixel again, after one more bake, and lit where it went.
+    lampObject->transform().SetPosition({3, 3, 4});
+    Frame();
+    EXPECT_EQ(gl->bakedLightCount(), 0u);
+    EXPECT_EQ(gl->lightmapBakeCount(), bakes);
+    const Rgb atNewPlace = AtWorld(*cam, {3, 0, 4});
+    EXPECT_GT(atNewPlace.r, perPixel[3].r + 30);
+    EXPECT_LT(AtWorld(*cam, {-1.5f, 0, 7}).r, perPixel[0].r - 30); // nothing left behind in the bake
+    lampObject->transform().SetPosition({3.5f, 3, 4});
+    Frame();
+    EXPECT_EQ(gl->lightmapBakeCount(), bakes);
+    if (const char* dir = std::getenv("VORTELAK_TEST_SHOTS"))
+        gl->SaveScreenshot(std::string(dir) + "/lightmap.png");
+}
+
 // A Turkish text test drawing through the interface belongs with the UI tests; they use this
 // fixture's pattern (engine + InstallGLRenderer + GLRenderer::ReadPixels).
 
