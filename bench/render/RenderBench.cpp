@@ -168,15 +168,19 @@ void BM_EmptyFrame(benchmark::State& state) {
     RunFrames(state, e, cam, false);
 }
 
-void BM_SchoolFrame(benchmark::State& state) {
+// The school in `e` drawn into the window, with the camera in a hall looking along it.
+Camera* SetUpSchool(Engine& e) {
     RenderSettings::Reset();
-    Engine e;
     InstallGLRenderer(e, *gWindow);
     if (const char* cell = std::getenv("VORTELAK_BENCH_CELL"))
         e.GetSystem<GLRenderer>()->SetBatchCellSize(std::atof(cell));
     BuildSchool(e);
-    // In a hall, looking along it and turning round over the run.
-    Camera* cam = AddCamera(e, {25, 5, 3});
+    return AddCamera(e, {25, 5, 3});
+}
+
+void BM_SchoolFrame(benchmark::State& state) {
+    Engine e;
+    Camera* cam = SetUpSchool(e); // turning round over the run
     RunFrames(state, e, cam, true);
     state.counters["static_groups"] =
         static_cast<double>(e.GetSystem<GLRenderer>()->staticBatch().groups().size());
@@ -226,11 +230,8 @@ int main(int argc, char** argv) {
     if (const char* frames = std::getenv("VORTELAK_BENCH_FRAMES")) {
         // Profiling: just N frames of the school turning, for callgrind or perf (LP_NUM_THREADS=0 keeps
         // the rasteriser on this thread).
-        RenderSettings::Reset();
         Engine e;
-        InstallGLRenderer(e, *gWindow);
-        BuildSchool(e);
-        Camera* cam = AddCamera(e, {25, 5, 3});
+        Camera* cam = SetUpSchool(e);
         for (int i = 0, n = std::atoi(frames); i < n; ++i) {
             cam->transform().SetEulerAngles({0, i * 0.5f, 0});
             e.Step(1.0 / 60);

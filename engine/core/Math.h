@@ -54,6 +54,10 @@ float DeltaAngle(float from, float to);
 float Angle(const Vector3& a, const Vector3& b);
 /// Distance between two points.
 inline float Distance(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
+/// Distance from point `p` to the axis-aligned box `mn`..`mx`, in units (0 inside).
+inline float BoxDistance(const Vector3& p, const Vector3& mn, const Vector3& mx) {
+    return glm::length(glm::max(glm::max(mn - p, p - mx), Vector3(0)));
+}
 /// Normalised copy, or zero for a (near) zero vector.
 Vector3 SafeNormalize(const Vector3& v);
 

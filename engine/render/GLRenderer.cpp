@@ -86,12 +86,6 @@ void SetupVertex3D() {
                           reinterpret_cast<void*>(offsetof(Vertex3D, color)));
 }
 
-// Distance from a point to a box (0 inside).
-float BoxDistance(const Vector3& p, const Vector3& mn, const Vector3& mx) {
-    const Vector3 q = glm::max(glm::max(mn - p, p - mx), Vector3(0));
-    return glm::length(q);
-}
-
 } // namespace
 
 int GLRenderer::Program::U(const char* n) {
@@ -182,8 +176,7 @@ GLRenderer::~GLRenderer() {
 void GLRenderer::SceneLoaded(Scene& scene) {
     RenderSystem::SceneLoaded(scene);
     demoted_.clear();
-    demotedLights_.clear();
-    lightmapDirty_ = true;
+    demotedLights_.clear(); // the merge below bakes again
     batchDirty_ = true;
 }
 
@@ -471,7 +464,6 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
     if (p.id && p.cameraStamp != cameraStamp_) {
         p.cameraStamp = cameraStamp_;
         glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(camU_.viewProj));
-        glUniform3fv(p.U("uCamPos"), 1, glm::value_ptr(camU_.camPos));
         glUniform3fv(p.U("uAmbient"), 1, glm::value_ptr(camU_.ambient));
         glUniform3fv(p.U("uDirDir"), 1, glm::value_ptr(camU_.dirDir));
         glUniform3fv(p.U("uDirColor"), 1, glm::value_ptr(camU_.dirColor));
@@ -601,7 +593,6 @@ void GLRenderer::DrawCamera(Camera& cam, int vw, int vh) {
     ++cameraStamp_;
     camU_ = CameraUniforms{};
     camU_.viewProj = vp;
-    camU_.camPos = camPos;
     camU_.ambient = Vector3(RenderSettings::ambientLight);
     if (Light* sun = Light::mainDirectional()) {
         camU_.dirDir = SafeNormalize(sun->transform().forward());

@@ -103,7 +103,7 @@ private:
     /// Per-camera values every scene variant needs.
     struct CameraUniforms {
         Matrix4 viewProj{1};
-        Vector3 camPos{0}, ambient{0}, dirDir{0, -1, 0}, dirColor{0}, fogColor{0}, fogParams{0};
+        Vector3 ambient{0}, dirDir{0, -1, 0}, dirColor{0}, fogColor{0}, fogParams{0};
         int fogMode = 0;
     };
     enum VariantBits {

@@ -109,10 +109,6 @@ uint8_t Encode(float light) {
     return static_cast<uint8_t>(std::lround(t * 255.0f));
 }
 
-float BoxDistance(const Vector3& p, const Vector3& mn, const Vector3& mx) {
-    return glm::length(glm::max(glm::max(mn - p, p - mx), Vector3(0)));
-}
-
 } // namespace
 
 void Lightmap::Clear() {
@@ -222,11 +218,14 @@ bool Lightmap::Bake(const std::vector<Vertex3D>& vertices, const std::vector<uin
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return charts[a].th > charts[b].th; });
-        w = 64;
-        while (w < maxSize && static_cast<double>(w) * w < area) w *= 2;
-        for (; w <= maxSize && !packed; w *= 2) packed = Pack(charts, order, w, maxSize, h);
-        if (packed) w /= 2; // the loop stepped once more after the fit
-        if (packed) texelSize_ = texel;
+        int side = 64;
+        while (side < maxSize && static_cast<double>(side) * side < area) side *= 2;
+        for (; side <= maxSize && !packed; side *= 2)
+            if (Pack(charts, order, side, maxSize, h)) {
+                packed = true;
+                w = side;
+                texelSize_ = texel;
+            }
     }
     if (!packed) {
         Clear();
