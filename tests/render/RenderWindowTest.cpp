@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
+#include "tests/support/GLWindowTest.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,31 +26,8 @@ struct Rgb {
     int r, g, b;
 };
 
-class RenderWindow : public ::testing::Test {
+class RenderWindow : public GLWindowTest {
 protected:
-    void SetUp() override {
-        Log::SetEcho(false);
-        RenderSettings::Reset();
-        std::string error;
-        WindowConfig cfg;
-        cfg.width = 640;
-        cfg.height = 360;
-        cfg.vsync = false;
-        window = Window::Create(cfg, error);
-        if (!window) {
-            if (std::getenv("VORTELAK_XVFB")) FAIL() << "Xvfb runs but no GL window opens: " << error;
-            GTEST_SKIP() << "No display or OpenGL here (" << error
-                         << "); run through tests/render/run_with_display.sh, which starts Xvfb.";
-        }
-        engine = std::make_unique<Engine>();
-        InstallGLRenderer(*engine, *window);
-        gl = engine->GetSystem<GLRenderer>();
-    }
-    void TearDown() override {
-        engine.reset(); // before the window: the renderer needs the context
-        window.reset();
-    }
-
     Camera* MakeCamera() {
         GameObject* go = engine->CreateObject("Main Camera");
         go->tag = "MainCamera";
@@ -68,10 +46,6 @@ protected:
         mr->SetSharedMaterial(Material::Colored(c));
         return mr;
     }
-    void Frame() {
-        engine->Step(1.0 / 60);
-        ASSERT_TRUE(gl->ReadPixels(pixels, w, h));
-    }
     // Pixel at (x, y) with the origin bottom-left, like Screen and the overlay.
     Rgb At(float x, float y) const {
         const int xi = std::clamp(static_cast<int>(x), 0, w - 1),
@@ -83,12 +57,6 @@ protected:
         const Vector3 s = cam.WorldToScreenPoint(p);
         return At(s.x, s.y);
     }
-
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Engine> engine;
-    GLRenderer* gl = nullptr;
-    std::vector<uint8_t> pixels;
-    int w = 0, h = 0;
 };
 
 #define EXPECT_RGB_NEAR(c, R, G, B, tol)                                                                     \

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "tests/support/GLWindowTest.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,45 +19,14 @@ using namespace engine;
 
 namespace {
 
-class UiWindow : public ::testing::Test {
+class UiWindow : public GLWindowTest {
 protected:
-    void SetUp() override {
-        Log::SetEcho(false);
-        std::string error;
-        WindowConfig cfg;
-        cfg.width = 640;
-        cfg.height = 360;
-        cfg.vsync = false;
-        window = Window::Create(cfg, error);
-        if (!window) {
-            if (std::getenv("VORTELAK_XVFB")) FAIL() << "Xvfb runs but no GL window opens: " << error;
-            GTEST_SKIP() << "No display or OpenGL here (" << error
-                         << "); run through tests/ui/run_with_display.sh, which starts Xvfb.";
-        }
-        engine = std::make_unique<Engine>();
-        InstallGLRenderer(*engine, *window);
-        gl = engine->GetSystem<GLRenderer>();
-    }
-    void TearDown() override {
-        engine.reset();
-        window.reset();
-    }
-    void Frame() {
-        engine->Step(1.0 / 60);
-        ASSERT_TRUE(gl->ReadPixels(pixels, w, h));
-    }
     // Brightest channel sum at a pixel, origin bottom-left.
     const uint8_t* At(int x, int y) const {
         x = std::clamp(x, 0, w - 1);
         y = std::clamp(y, 0, h - 1);
         return &pixels[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
     }
-
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Engine> engine;
-    GLRenderer* gl = nullptr;
-    std::vector<uint8_t> pixels;
-    int w = 0, h = 0;
 };
 
 TEST_F(UiWindow, TurkishLabelAndImageShowWhereLaidOut) {
