@@ -21,16 +21,8 @@ const TextLayoutResult& Text::LayoutFor(const UiRect& r, float pixelScale) {
         Key k{text, fontSize, lineSpacing, pixelScale, fontStyle, alignment, richText,
               wrap, color,    r.x,         r.y,        r.width,   r.height,  Fonts::generation()};
         if (k == key_) return cache_;
-        TextSettings s;
-        s.fontSize = fontSize;
-        s.style = fontStyle;
-        s.color = color;
-        s.alignment = alignment;
-        s.wrap = wrap;
-        s.richText = richText;
-        s.lineSpacing = lineSpacing;
+        TextSettings s = Settings(pixelScale);
         s.rect = r;
-        s.pixelScale = pixelScale;
         cache_ = LayoutText(text, s);
         k.generation = Fonts::generation();
         key_ = k;
@@ -45,14 +37,22 @@ const TextLayoutResult& Text::layout() {
     return LayoutFor(r, lastPixelScale_);
 }
 
-Vector2 Text::preferredSize() {
+TextSettings Text::Settings(float pixelScale) const {
     TextSettings s;
     s.fontSize = fontSize;
     s.style = fontStyle;
+    s.color = color;
+    s.alignment = alignment;
+    s.wrap = wrap;
     s.richText = richText;
-    s.wrap = false;
     s.lineSpacing = lineSpacing;
-    s.pixelScale = lastPixelScale_;
+    s.pixelScale = pixelScale;
+    return s;
+}
+
+Vector2 Text::preferredSize() {
+    TextSettings s = Settings(lastPixelScale_);
+    s.wrap = false; // the size it wants on one line per paragraph
     return LayoutText(text, s).preferredSize;
 }
 

@@ -28,6 +28,8 @@ public:
 
 private:
     const TextLayoutResult& LayoutFor(const UiRect& rect, float pixelScale);
+    /// The layout settings this text's fields give, at `pixelScale`.
+    TextSettings Settings(float pixelScale) const;
     TextLayoutResult cache_;
     struct Key {
         std::string text;
