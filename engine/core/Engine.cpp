@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -128,7 +129,7 @@ void Engine::RunStartPass() {
             b->queuedForStart_ = false;
             if (!b->isActiveAndEnabled()) continue; // queued again when next enabled
             b->started_ = true;
-            b->Start();
+            CallGuarded(*b, "Start", [b] { b->Start(); });
         }
     }
 }
@@ -149,7 +150,8 @@ void Engine::Step(double unscaledSeconds) {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->isActiveAndEnabled()) b->FixedUpdate();
+            if (b && b->started_ && b->isActiveAndEnabled())
+                CallGuarded(*b, "FixedUpdate", [b] { b->FixedUpdate(); });
         }
         for (auto& s : systems_) s->FixedStep(Time::kFixedDelta);
         Time::SetInFixed(false);
@@ -164,7 +166,7 @@ void Engine::Step(double unscaledSeconds) {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->isActiveAndEnabled()) b->Update();
+            if (b && b->started_ && b->isActiveAndEnabled()) CallGuarded(*b, "Update", [b] { b->Update(); });
         }
     }
     routines_.Tick(RoutinePhase::Update);
@@ -173,7 +175,8 @@ void Engine::Step(double unscaledSeconds) {
         const size_t n = behaviours_.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+            if (b && b->started_ && b->isActiveAndEnabled())
+                CallGuarded(*b, "LateUpdate", [b] { b->LateUpdate(); });
         }
     }
     for (auto& s : systems_) s->AfterLateUpdate();

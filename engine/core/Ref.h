@@ -1,6 +1,7 @@
 #pragma once
 // A handle to a scene object, transform or component that reads as empty once its target is
 // destroyed. Fields that point at other objects use it so that nothing dangles.
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 
 #include <memory>
@@ -20,7 +21,12 @@ public:
     /// The target, or null when unset or destroyed.
     T* get() const { return (anchor_ && anchor_->object) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    /// The target; asserts that there is one (test with `if (ref)` first).
+    T& operator*() const {
+        T* t = get();
+        VORTELAK_ASSERT(t != nullptr, "dereferenced an empty Ref");
+        return *t;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }

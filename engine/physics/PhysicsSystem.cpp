@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -194,17 +195,12 @@ void DeliverTo(GameObject& go, Collider& other, int moment) {
     for (auto& r : targets) {
         Behaviour* b = r.get();
         if (!b) continue;
-        try {
-            if (moment == 0)
-                b->OnTriggerEnter(other);
-            else if (moment == 1)
-                b->OnTriggerStay(other);
-            else
-                b->OnTriggerExit(other);
-        } catch (const std::exception& e) {
-            Log::Error(std::string("A trigger moment on \"") + go.name + "\" failed: " + e.what() +
-                       "; the other moments go on.");
-        }
+        if (moment == 0)
+            CallGuarded(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); });
+        else if (moment == 1)
+            CallGuarded(*b, "OnTriggerStay", [&] { b->OnTriggerStay(other); });
+        else
+            CallGuarded(*b, "OnTriggerExit", [&] { b->OnTriggerExit(other); });
     }
 }
 
