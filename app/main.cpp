@@ -1,18 +1,14 @@
 // Starts the engine on the first scene of content/scenes/index.json (or --scene NAME).
 #include "engine/app/App.h"
 #include "engine/app/HeadlessLoop.h"
+#include "engine/app/PlatformLoop.h"
 #include "engine/app/Prefs.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/data/SceneFile.h"
-#if VORTELAK_HAS_WINDOW
-#include "engine/app/PlatformLoop.h"
-#endif
-#if VORTELAK_HAS_BOT
 #include "src/bot/AutoplayBot.h"
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -121,7 +117,6 @@ int Run(const Options& opt) {
         run.frames = opt.frames < 0 ? 600 : opt.frames;
         if (rc == 0) engine::RunHeadless(eng, run);
     } else {
-#if VORTELAK_HAS_WINDOW
         engine::PlatformRun run;
         run.scene = scene;
         run.frames = opt.frames;
@@ -129,10 +124,6 @@ int Run(const Options& opt) {
         run.width = opt.width;
         run.height = opt.height;
         rc = engine::RunWindowed(eng, run);
-#else
-        engine::Log::Error("This build has no window support; run with --headless.");
-        rc = 1;
-#endif
     }
     return rc;
 }
@@ -153,11 +144,7 @@ int main(int argc, char** argv) {
     engine::Log::OpenFile(engine::Paths::userData + "/vortelak.log");
     engine::Log::Info("Vortelak starting; data folder " + engine::Paths::userData);
     engine::Prefs::Open(engine::Paths::userData + "/prefs.json");
-#if VORTELAK_HAS_BOT
     if (opt.autoplay) AutoplayBot::Install();
-#else
-    if (opt.autoplay) engine::Log::Warning("--autoplay: this build has no bot yet; the game runs as usual.");
-#endif
     engine::Assets::LoadManifest(engine::Paths::assets);
 
     const int rc = Run(opt);

@@ -9,10 +9,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
-#include "game/CursorControllerScript.h"
-#include "game/GameControllerScript.h"
-#include "game/PauseMenuScript.h"
-#include "player/PlayerScript.h"
+#include "src/game/CursorControllerScript.h"
+#include "src/game/GameControllerScript.h"
+#include "src/game/PauseMenuScript.h"
+#include "src/player/PlayerScript.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -77,7 +77,8 @@ struct Play {
             s->clip = Tone("music");
             s->loop = true;
         }
-        gc->item = {5, 8, 9, 3, 0}; // aimed items that find no target stay
+        gc->item = {Item::Quarter, Item::DoorSpray, Item::Scissors, Item::Key,
+                    Item::Nothing}; // aimed items that find no target stay
         e.Step(1.0 / 60);
     }
     ~Play() { Input::SetSource(nullptr); }

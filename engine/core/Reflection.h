@@ -8,6 +8,7 @@
 // at the copy.
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -63,8 +64,6 @@ struct CopyContext {
 
 template <class V, class Enable = void> struct FieldTraits; // unsupported field types fail to compile
 
-/// Names of an enum's values in order of their numbers; specialise with VORTELAK_ENUM.
-template <class E> struct EnumNames { static constexpr bool defined = false; };
 
 namespace detail {
 bool ReadFloat(float& v, const json& j);
@@ -392,17 +391,6 @@ bool ReadFields(Component& c, const json& fields, ReadContext& ctx);
     static const bool VORTELAK_CONCAT(vortelakComponent_, __LINE__) =                                        \
         ::engine::TypeRegistry::Register<T>(NAME)
 
-/// Names the values of an enum (in order 0, 1, ...) so scene data may write them by name.
-#define VORTELAK_ENUM(E, ...)                                                                                \
-    namespace engine {                                                                                       \
-    template <> struct EnumNames<E> {                                                                        \
-        static constexpr bool defined = true;                                                                \
-        static std::span<const char* const> names() {                                                        \
-            static const char* const n[] = {__VA_ARGS__};                                                    \
-            return n;                                                                                        \
-        }                                                                                                    \
-    };                                                                                                       \
-    }
 
 #include "engine/core/EngineSystem.h" // VORTELAK_CONCAT
 

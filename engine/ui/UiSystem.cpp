@@ -10,10 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-#if __has_include("engine/render/RenderSystem.h")
 #include "engine/render/RenderSystem.h"
-#define VORTELAK_UI_HAS_RENDER_SYSTEM 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -80,10 +77,8 @@ void UiSystem::AfterLateUpdate() { Layout(); }
 
 void UiSystem::Render() {
     BuildDrawList();
-#ifdef VORTELAK_UI_HAS_RENDER_SYSTEM
     if (Engine* e = Engine::Get())
         if (RenderSystem* r = e->GetSystem<RenderSystem>()) AppendDrawList(r->overlay(), drawList_);
-#endif
 }
 
 void UiSystem::Layout() {

@@ -12,11 +12,9 @@
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/Physics.h"
 #include "src/bot/BotInputSource.h"
-#include "src/player/PlayerScript.h"
-
-#if VORTELAK_PLAYER_HAS_GAME
+#include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
-#endif
+#include "src/player/PlayerScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,8 +169,8 @@ bool AutoplayBot::SightBlocked(const std::vector<Vector3>& corners) const {
     auto passable = [](GameObject* go) {
         for (Transform* t = go ? &go->transform() : nullptr; t; t = t->parent()) {
             GameObject& g = t->gameObject();
-            if (g.CompareTag("Door") || g.CompareTag("SwingingDoor") || g.CompareTag("Player") ||
-                g.CompareTag("NoteBooks") || g.CompareTag("Item") || g.GetComponent<NavMeshAgent>())
+            if (g.CompareTag(Tags::Door) || g.CompareTag(Tags::SwingingDoor) || g.CompareTag(Tags::Player) ||
+                g.CompareTag(Tags::NoteBooks) || g.CompareTag(Tags::Item) || g.GetComponent<NavMeshAgent>())
                 return true;
         }
         return false;
@@ -316,12 +314,10 @@ void AutoplayBot::Update() {
         LogSummary();
         return;
     }
-#if VORTELAK_PLAYER_HAS_GAME
-    if (player_->gc && player_->gc->isLearningActive()) {
+    if (auto* gc = dynamic_cast<GameControllerScript*>(player_->gc.get()); gc && gc->isLearningActive()) {
         ReleaseControls(); // the bot does not answer questions
         return;
     }
-#endif
 
     const Vector3 pos = PlayerPosition();
     walked_ += BotMath::FlatDistance(pos, lastPos_);
@@ -416,7 +412,7 @@ void AutoplayBot::TryClick(const Vector3& pos) {
         if (Distance(pos, p) > reach) return false;
         return std::fabs(BotMath::DeltaYaw(heading, BotMath::YawOf(p - pos))) < kClickCone;
     };
-    for (const char* tag : {"NoteBooks", "Door"}) {
+    for (const char* tag : {Tags::NoteBooks, Tags::Door}) {
         const float reach = tag[0] == 'N' ? kNotebookClickReach : kDoorClickReach;
         for (GameObject* go : GameObject::FindGameObjectsWithTag(tag)) {
             if (!inFront(go, reach)) continue;

@@ -1,4 +1,4 @@
-#include "game/CursorControllerScript.h"
+#include "src/game/CursorControllerScript.h"
 
 #include "engine/core/Input.h"
 

@@ -1,4 +1,4 @@
-#include "game/DebugScript.h"
+#include "src/game/DebugScript.h"
 
 #include "engine/app/App.h"
 

@@ -1,8 +1,8 @@
-#include "game/EndlessTextScript.h"
+#include "src/game/EndlessTextScript.h"
 
 #include "engine/app/Prefs.h"
-#include "game/PrefKeys.h"
-#include "game/UiParts.h"
+#include "engine/ui/Text.h"
+#include "src/common/PrefKeys.h"
 
 #include <string>
 

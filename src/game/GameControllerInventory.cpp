@@ -2,17 +2,20 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "game/GameControllerScript.h"
-#include "game/ItemTable.h"
-#include "game/UiParts.h"
-
-#include "player/PlayerScript.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "src/common/AimRay.h"
+#include "src/common/Guilt.h"
+#include "src/common/Items.h"
+#include "src/common/Tags.h"
+#include "src/game/GameControllerScript.h"
+#include "src/player/PlayerScript.h"
 
 #include <string>
 
@@ -27,14 +30,28 @@ const std::string kUnknownItemName = Items::kUnknownName;
 bool ValidSlot(int s) { return s >= 0 && s < GameControllerScript::kSlots; }
 } // namespace
 
-const std::string& GameControllerScript::ItemName(int id) const {
-    if (id < 0 || id >= kItemKinds) return kUnknownItemName;
-    return itemNames[static_cast<size_t>(id)];
+const std::string& GameControllerScript::ItemName(Item id) const {
+    const int i = Items::Index(id);
+    return i < 0 ? kUnknownItemName : itemNames[static_cast<size_t>(i)];
+}
+
+Item GameControllerScript::SelectedItem() const {
+    return ValidSlot(itemSelected) ? item[static_cast<size_t>(itemSelected)] : Item::Nothing;
+}
+
+std::shared_ptr<Texture> GameControllerScript::ItemTexture(Item id) const {
+    const int i = Items::Index(id);
+    return i >= 0 && i < static_cast<int>(itemTextures.size()) ? itemTextures[static_cast<size_t>(i)]
+                                                               : nullptr;
 }
 
 void GameControllerScript::ItemInput() {
     if (Time::timeScale == 0.0f) return;
-    if (Input::GetMouseButtonDown(1)) UseItem();
+    if (Input::GetMouseButtonDown(1)) {
+        // The hand swings for a use whether the item is consumed or kept.
+        if (SelectedItem() != Item::Nothing) onItemUse.Invoke(SelectedItem());
+        UseItem();
+    }
     const float wheel = Input::GetAxis("Mouse ScrollWheel");
     if (wheel > 0)
         DecreaseItemSelection();
@@ -60,24 +77,8 @@ void GameControllerScript::DecreaseItemSelection() {
     UpdateItemSelection();
 }
 
-void GameControllerScript::SelectSlot0() {
-    itemSelected = 0;
-    UpdateItemSelection();
-}
-void GameControllerScript::SelectSlot1() {
-    itemSelected = 1;
-    UpdateItemSelection();
-}
-void GameControllerScript::SelectSlot2() {
-    itemSelected = 2;
-    UpdateItemSelection();
-}
-void GameControllerScript::SelectSlot3() {
-    itemSelected = 3;
-    UpdateItemSelection();
-}
-void GameControllerScript::SelectSlot4() {
-    itemSelected = 4;
+void GameControllerScript::SelectSlot(int slot) {
+    itemSelected = slot;
     UpdateItemSelection();
 }
 
@@ -93,17 +94,18 @@ void GameControllerScript::UpdateItemName() {
         itemText->text = ItemName(item[static_cast<size_t>(itemSelected)]);
 }
 
-void GameControllerScript::SetSlotPicture(int slot, int itemId) {
+void GameControllerScript::SetSlotPicture(int slot, Item id) {
     Image* picture = itemSlot[static_cast<size_t>(slot)].get();
-    if (!picture || itemId < 0 || itemId >= static_cast<int>(itemTextures.size())) return;
+    const int i = Items::Index(id);
+    if (!picture || i < 0 || i >= static_cast<int>(itemTextures.size())) return;
     picture->sprite.reset(); // the texture is what a slot shows
-    picture->texture = itemTextures[static_cast<size_t>(itemId)];
+    picture->texture = itemTextures[static_cast<size_t>(i)];
 }
 
-void GameControllerScript::CollectItem(int item_ID) {
+void GameControllerScript::CollectItem(Item item_ID) {
     int slot = -1;
     for (int i = 0; i < kSlots; ++i)
-        if (item[static_cast<size_t>(i)] == 0) {
+        if (item[static_cast<size_t>(i)] == Item::Nothing) {
             slot = i;
             break;
         }
@@ -117,8 +119,8 @@ void GameControllerScript::ResetItem() { LoseItem(itemSelected); }
 
 void GameControllerScript::LoseItem(int id) {
     if (ValidSlot(id)) {
-        item[static_cast<size_t>(id)] = 0;
-        SetSlotPicture(id, 0);
+        item[static_cast<size_t>(id)] = Item::Nothing;
+        SetSlotPicture(id, Item::Nothing);
     }
     UpdateItemName();
 }
@@ -135,82 +137,65 @@ Quaternion GameControllerScript::CameraRotation() const {
     return Quaternion(1, 0, 0, 0);
 }
 
-bool GameControllerScript::AimHit(GameObject*& hitObject, Collider*& hitCollider) const {
-    hitObject = nullptr;
-    hitCollider = nullptr;
-    Camera* cam = Camera::main();
-    if (!cam) return false;
-    const Vector2 centre(static_cast<float>(Screen::width() / 2), static_cast<float>(Screen::height() / 2));
-    RaycastHit hit;
-    if (!Physics::Raycast(cam->ScreenPointToRay(centre), hit)) return false;
-    hitCollider = hit.collider;
-    hitObject = hit.gameObject();
-    return hitObject != nullptr;
-}
-
-bool GameControllerScript::InReach(const GameObject& target) const {
-    return Distance(target.transform().position(), PlayerPosition()) <= kItemReach;
+bool GameControllerScript::InReach(const GameObject* target) const {
+    return target && Distance(target->transform().position(), PlayerPosition()) <= kItemReach;
 }
 
 void GameControllerScript::UseItem() {
     if (!ValidSlot(itemSelected)) return;
-    GameObject* hit = nullptr;
-    Collider* hitCollider = nullptr;
+    AimHit aim;
     switch (item[static_cast<size_t>(itemSelected)]) {
-    case Items::Chocolate:
+    case Item::Chocolate:
         if (!player) return;
         player->stamina = 2 * player->maxStamina;
         ResetItem();
         return;
-    case Items::DoorLock:
-    case Items::Key:
-    case Items::Tape:
-        // These act on doors and the tape player, which this build does not have yet: kept.
+    case Item::DoorLock:
+    case Item::Key:
+    case Item::Tape:
         return;
-    case Items::Soda:
+    case Item::Soda:
         if (bsodaSpray) Instantiate(bsodaSpray.get(), PlayerPosition(), CameraRotation());
         ResetItem();
-        if (player) player->ResetGuilt("drink", 1);
+        if (player) player->ResetGuilt(Guilt::Drink, 1);
         if (audioDevice && aud_Soda) audioDevice->PlayOneShot(aud_Soda);
         return;
-    case Items::Quarter:
-        if (!AimHit(hit, hitCollider) || !InReach(*hit)) return;
-        if (hit->name == "BSODAMachine") {
+    case Item::Quarter:
+        if (!CastAimRay(aim) || !InReach(aim.object)) return;
+        if (aim.object->name == ObjectNames::BSODAMachine) {
             ResetItem();
-            CollectItem(Items::Soda);
-        } else if (hit->name == "ZestyMachine") {
+            CollectItem(Item::Soda);
+        } else if (aim.object->name == ObjectNames::ZestyMachine) {
             ResetItem();
-            CollectItem(Items::Chocolate);
+            CollectItem(Item::Chocolate);
         }
-        // The pay phone needs the tape player's behaviour, not in this build yet: kept.
         return;
-    case Items::AlarmClock:
+    case Item::AlarmClock:
         if (alarmClock) Instantiate(alarmClock.get(), PlayerPosition(), CameraRotation());
         ResetItem();
         return;
-    case Items::DoorSpray:
-        if (!AimHit(hit, hitCollider) || !hitCollider->CompareTag("Door") || !InReach(*hit)) return;
+    case Item::DoorSpray:
+        if (!CastAimRay(aim) || !InReach(aim.Tagged(Tags::Door))) return;
         ResetItem();
         if (audioDevice && aud_Spray) audioDevice->PlayOneShot(aud_Spray);
         return;
-    case Items::Scissors:
+    case Item::Scissors:
         if (player && player->jumpRope) {
             player->DeactivateJumpRope();
             ResetItem();
         }
-        // Stunning the hugging character needs its behaviour, not in this build yet: kept.
         return;
-    case Items::Boots:
+    case Item::Boots:
         if (player) player->ActivateBoots();
         if (bootRoutine) StopRoutine(bootRoutine);
         bootRoutine = StartRoutine(BootAnimation());
         ResetItem();
         return;
-    case Items::Whistle:
+    case Item::Whistle:
         if (audioDevice && aud_Whistle) audioDevice->PlayOneShot(aud_Whistle);
         ResetItem();
         return;
-    case Items::ChalkEraser:
+    case Item::ChalkEraser:
         if (ChalkCloud && playerTransform) {
             const Vector3 at = PlayerPosition();
             GameObject* cloud = Instantiate(&ChalkCloud->gameObject(), at, Quaternion(1, 0, 0, 0));

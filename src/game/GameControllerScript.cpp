@@ -1,4 +1,4 @@
-#include "game/GameControllerScript.h"
+#include "src/game/GameControllerScript.h"
 
 #include "engine/app/Prefs.h"
 #include "engine/audio/AudioClip.h"
@@ -14,13 +14,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/CursorControllerScript.h"
-#include "game/ItemTable.h"
-#include "game/PrefKeys.h"
-#include "game/UiParts.h"
-
-#include "player/CameraScript.h"
-#include "player/PlayerScript.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "src/common/Modes.h"
+#include "src/common/PrefKeys.h"
+#include "src/common/SceneNames.h"
+#include "src/game/CursorControllerScript.h"
+#include "src/player/CameraScript.h"
+#include "src/player/PlayerScript.h"
 
 #include <algorithm>
 #include <string>
@@ -55,7 +56,8 @@ void PlayLooped(const Ref<AudioSource>& source, const std::shared_ptr<AudioClip>
 } // namespace
 
 GameControllerScript::GameControllerScript() {
-    for (const ItemInfo& i : Items::kTable) itemNames[i.id] = i.displayName;
+    for (const ItemInfo& i : Items::kTable)
+        itemNames[static_cast<size_t>(Items::Index(i.id))] = i.displayName;
 }
 
 GameControllerScript::~GameControllerScript() = default;
@@ -169,7 +171,6 @@ void GameControllerScript::Start() {
         if (schoolMusic) schoolMusic->Stop();
         SetActive(morvoTutor, false);
         SetActive(morvoTutor2, false);
-        // The notebooks' no-learning-game flag joins here once notebooks exist.
     }
     LockMouse();
     UpdateNotebookCount();
@@ -240,7 +241,6 @@ void GameControllerScript::CollectNotebook() {
     _notebooks += 1;
     UpdateNotebookCount();
     PlayOnce(audioDevice, aud_noteSound, 1.0f);
-    // The three title pop-ups join here once they exist.
     if (_notebooks == kThirdNotebook) {
         Log::Info("3. Defter Alındı!");
         PlayOnce(audioDevice, aud_3rdNotebookCustom);
@@ -283,7 +283,6 @@ void GameControllerScript::ActivateSpoopMode() {
     if (morvo)
         if (Renderer* r = morvo->GetComponentInChildren<Renderer>(true))
             r->material()->EnableEmission(kTeacherGlow);
-    // Lowering the exits joins here once exits exist; `entrances` already counts them.
     SetActive(morvoTutor, false);
     SetActive(morvoTutor2, false);
     if (!FreeRun()) {
@@ -300,13 +299,10 @@ void GameControllerScript::ActivateSpoopMode() {
     if (schoolMusic) schoolMusic->Stop();
 }
 
-void GameControllerScript::ActivateFinaleMode() {
-    finaleMode = true;
-    // Raising the exits joins here once exits exist.
-}
+void GameControllerScript::ActivateFinaleMode() { finaleMode = true; }
 
 void GameControllerScript::GetAngry(float amount) {
-    (void)amount; // the teacher's anger step joins here once the teacher exists
+    (void)amount;
     if (!spoopMode) ActivateSpoopMode();
 }
 

@@ -6,6 +6,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
+#include "src/common/Items.h"
+#include "src/player/ControllerLink.h"
 
 #include <array>
 #include <memory>
@@ -29,11 +31,10 @@ class Transform;
 class CursorControllerScript;
 class PlayerScript;
 
-class GameControllerScript : public engine::Behaviour {
+class GameControllerScript : public ControllerLink {
 public:
-    /// Slots in the inventory and ids in the item table (0 is the empty slot).
+    /// Slots in the inventory.
     static constexpr int kSlots = 5;
-    static constexpr int kItemKinds = 13;
     /// Reach of aimed items, units from the player's position to the target object.
     static constexpr float kItemReach = 10.0f;
 
@@ -75,8 +76,10 @@ public:
     int lastestExit = 0;
 
     // Inventory.
+    /// The selected slot, 0 to 4.
     int itemSelected = 0;
-    std::array<int, kSlots> item{0, 0, 0, 0, 0};
+    /// The item in each slot.
+    std::array<Item, kSlots> item{};
     std::array<engine::Ref<engine::Image>, kSlots> itemSlot;
     std::array<float, kSlots> itemSelectOffset{-171.6707f, -211.6707f, -251.6707f, -291.6707f, -331.6707f};
     engine::Ref<engine::Text> itemText;
@@ -129,7 +132,7 @@ public:
     void ActivateSpoopMode();
     /// Opens the exits again and marks the finale (runs again on every later call).
     void ActivateFinaleMode();
-    /// Starts the hunting phase if needed; the teacher's anger step follows once the teacher exists.
+    /// Starts the hunting phase if needed.
     void GetAngry(float amount);
     /// Marks a learning game open, frees the cursor and silences the tutor.
     void ActivateLearningGame();
@@ -146,7 +149,7 @@ public:
     /// Adds `amount` units per second to both the walking and the running speed.
     void PlayerIncrease(float amount);
     /// Locks and hides the cursor and shows the reticle (not while a learning game is open).
-    void LockMouse();
+    void LockMouse() override;
     /// Frees the cursor and hides the reticle.
     void UnlockMouse();
     /// Pauses: time scale 0, pause menu shown, sound held (except in "Secret").
@@ -158,17 +161,25 @@ public:
 
     // Inventory.
     /// Puts item `item_ID` into the first empty slot, or over the selected slot when all are full.
-    void CollectItem(int item_ID);
+    void CollectItem(Item item_ID);
     /// Empties slot `id` (a slot index, not an item id); an index outside 0..4 is ignored.
     void LoseItem(int id);
-    void SelectSlot0();
-    void SelectSlot1();
-    void SelectSlot2();
-    void SelectSlot3();
-    void SelectSlot4();
+    /// Select that slot (for on-screen slot buttons).
+    void SelectSlot0() { SelectSlot(0); }
+    void SelectSlot1() { SelectSlot(1); }
+    void SelectSlot2() { SelectSlot(2); }
+    void SelectSlot3() { SelectSlot(3); }
+    void SelectSlot4() { SelectSlot(4); }
 
     /// Display name of item `id`; "Nothing" outside the table.
-    const std::string& ItemName(int id) const;
+    const std::string& ItemName(Item id) const;
+
+    // What the player's behaviours read.
+    const std::string& RunStyle() const override { return style; }
+    engine::AudioSource* AudioDevice() const override { return audioDevice.get(); }
+    const std::shared_ptr<engine::AudioClip>& NullLaugh() const override { return aud_NULLhaha; }
+    Item SelectedItem() const override;
+    std::shared_ptr<engine::Texture> ItemTexture(Item id) const override;
     /// True while the pause menu holds the game.
     bool isPaused() const { return gamePaused; }
     /// True while a learning game is open.
@@ -183,15 +194,14 @@ private:
     void GameOverStep();
     void IncreaseItemSelection();
     void DecreaseItemSelection();
+    void SelectSlot(int slot);
     void UpdateItemSelection();
     void UpdateItemName();
     void UseItem();
     void ResetItem();
-    void SetSlotPicture(int slot, int itemId);
-    /// The first collider hit by the aiming ray through the screen centre; false without a camera.
-    bool AimHit(engine::GameObject*& hitObject, engine::Collider*& hitCollider) const;
-    /// True when `target` lies within reach of the player's position.
-    bool InReach(const engine::GameObject& target) const;
+    void SetSlotPicture(int slot, Item id);
+    /// True when `target` is set and lies within reach of the player's position.
+    bool InReach(const engine::GameObject* target) const;
     engine::Vector3 PlayerPosition() const;
     engine::Quaternion CameraRotation() const;
     void PauseAllAudio(bool pause);
@@ -200,7 +210,7 @@ private:
 
     int cullingMask = ~0;
     int _notebooks = 0;
-    std::array<std::string, kItemKinds> itemNames;
+    std::array<std::string, Items::kKinds> itemNames;
     bool gamePaused = false;
     bool learningActive = false;
     float gameOverDelay = 0;

@@ -1,6 +1,6 @@
-#include "game/PauseMenuScript.h"
+#include "src/game/PauseMenuScript.h"
 
-#include "game/GameControllerScript.h"
+#include "src/game/GameControllerScript.h"
 
 using namespace engine;
 

@@ -1,9 +1,11 @@
-#include "game/ScoreScript.h"
+#include "src/game/ScoreScript.h"
 
 #include "engine/app/Prefs.h"
 #include "engine/core/GameObject.h"
-#include "game/PrefKeys.h"
-#include "game/UiParts.h"
+#include "engine/ui/Text.h"
+#include "src/common/Modes.h"
+#include "src/common/PrefKeys.h"
+#include "src/common/SceneNames.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "levels/LevelBuilder.h"
+#include "src/levels/LevelBuilder.h"
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -8,7 +8,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "levels/WallMerge.h"
+#include "src/common/Tags.h"
+#include "src/levels/WallMerge.h"
 
 #include <fstream>
 #include <map>
@@ -22,7 +23,6 @@ namespace {
 
 constexpr float kT = TileMap::kTileSize;
 constexpr float kH = TileMap::kWallHeight;
-constexpr int kIgnoreRaycast = 2; // big trigger volumes must not catch the aiming ray
 constexpr float kDoorWidth = 6, kDoorHeight = 8;
 
 std::string ReadText(const std::string& path, bool& ok) {
@@ -350,7 +350,7 @@ struct LevelBuilder::Impl {
                 const bool office = r.kind == "office";
                 GameObject* t =
                     Make(office ? "Office Trigger" : r.name + " Trigger", go, c, 0, false, r.id + "_trigger");
-                t->layer = kIgnoreRaycast;
+                t->layer = Layers::IgnoreRaycast;
                 Box(t, size - Vector3(0.5f, 0, 0.5f), {0, kH / 2, 0}, true);
                 Attach(office ? "officeTrigger" : "facultyTrigger", t, r.id + "_trigger", r.id);
             }
@@ -399,8 +399,8 @@ struct LevelBuilder::Impl {
                       frameMat);
 
                 GameObject* door = Make(name, doors, c, yaw, false, id);
-                door->tag = "Door";
-                door->layer = kIgnoreRaycast;
+                door->tag = Tags::Door;
+                door->layer = Layers::IgnoreRaycast;
                 Box(door, {kDoorWidth, kDoorHeight, kT + 6}, {0, kDoorHeight / 2, 0}, true);
                 const Vector3 panel(kDoorWidth, kDoorHeight, 0.4f), mid(0, kDoorHeight / 2, 0);
                 GameObject* barrier = Make("Barrier", door, c, yaw, false, id + "_barrier");
@@ -431,7 +431,7 @@ struct LevelBuilder::Impl {
                 const Vector3 c = TileMap::Center(i, j);
                 const std::string id = "swing_" + std::to_string(n);
                 GameObject* door = Make("Swinging Door " + std::to_string(n), group, c, yaw, false, id);
-                door->tag = "SwingingDoor";
+                door->tag = Tags::SwingingDoor;
                 Box(door, {kT, kH, 3}, {0, kH / 2, 0}, true);
                 GameObject* barrier = Make("Barrier", door, c, yaw, false, id + "_barrier");
                 MeshBoxCollider(barrier, {kT, kH, 0.5f}, {0, kH / 2, 0}, false);
@@ -511,12 +511,12 @@ struct LevelBuilder::Impl {
             Box(barrier, {kT, kH, 1}, {0, kH / 2, 0}, false, false);
             GameObject* near =
                 Make(x.name + " Near Trigger", group, c - out * 2.0f, yaw, false, x.id + "_near");
-            near->layer = kIgnoreRaycast;
+            near->layer = Layers::IgnoreRaycast;
             near->transform().SetLocalScale({kT, kH, 5});
             Box(near, {1, 1, 1}, {0, 0.5f, 0}, true);
             const Vector3 yard = TileMap::Center(t.i + dx, t.j + dz);
             GameObject* trig = Make(x.name + " Exit Trigger", group, yard, yaw, false, x.id + "_trigger");
-            trig->layer = kIgnoreRaycast;
+            trig->layer = Layers::IgnoreRaycast;
             Box(trig, {kT, kH, kT}, {0, kH / 2, 0}, true);
             ++b.stats_.exits;
             Attach("entrance", entrance, x.id);
@@ -532,7 +532,7 @@ struct LevelBuilder::Impl {
             const TileRect& r = z.tiles;
             const Vector3 c((r.i0 + r.i1 + 1) * kT / 2, 0, (r.j0 + r.j1 + 1) * kT / 2);
             GameObject* zone = Make("Crafters Zone " + z.id, group, c, 0, false, z.id);
-            zone->layer = kIgnoreRaycast;
+            zone->layer = Layers::IgnoreRaycast;
             Box(zone, {r.width() * kT, kH, r.depth() * kT}, {0, kH / 2, 0}, true);
             Make("Go", zone, TileMap::Center(z.go.i, z.go.j), 0, false, z.id + "_go");
             Make("Flee", zone, TileMap::Center(z.flee.i, z.flee.j), 0, false, z.id + "_flee");

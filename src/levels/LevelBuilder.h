@@ -3,8 +3,8 @@
 // ceiling, lights, rooms and their trigger volumes, doors, swinging doors with lamps, windows,
 // exits and the named markers that scene data and behaviours point at ("#notebook_3").
 #include "engine/data/SceneFile.h"
-#include "levels/MapTable.h"
-#include "levels/TileMap.h"
+#include "src/levels/MapTable.h"
+#include "src/levels/TileMap.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,4 +1,4 @@
-#include "levels/MapAnalysis.h"
+#include "src/levels/MapAnalysis.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 // Checks of a school map's shape: which hall tiles lie on a loop.
-#include "levels/TileMap.h"
+#include "src/levels/TileMap.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "levels/MapTable.h"
+#include "src/levels/MapTable.h"
 
 namespace {
 bool ReadTile(const nlohmann::json& j, TileCoord& t) {

@@ -1,7 +1,7 @@
 #pragma once
 // The side table of a tile map: rooms, exits, Crafters' zones and markers by name, read from JSON.
 #include "engine/core/Math.h"
-#include "levels/TileMap.h"
+#include "src/levels/TileMap.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,4 +1,4 @@
-#include "levels/TileMap.h"
+#include "src/levels/TileMap.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,5 +1,5 @@
 // Makes the "TileMap" generator available to every scene file as soon as the library is linked.
-#include "levels/LevelBuilder.h"
+#include "src/levels/LevelBuilder.h"
 
 namespace {
 const bool kTileMapRegistered = [] {

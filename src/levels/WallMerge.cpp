@@ -1,4 +1,4 @@
-#include "levels/WallMerge.h"
+#include "src/levels/WallMerge.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Turns the map's wall tiles into few boxes and its visible wall sides into few strips.
-#include "levels/TileMap.h"
+#include "src/levels/TileMap.h"
 
 #include <vector>
 

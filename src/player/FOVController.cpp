@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Slider.h"
+#include "src/common/PrefKeys.h"
 #include "src/player/CameraScript.h"
 #include "src/player/FreeCameraConfig.h"
 
@@ -30,7 +31,7 @@ void FOVController::Awake() {
 
 void FOVController::Start() {
     if (!cameraConfig || !fovSlider_) return;
-    float fov = Prefs::GetFloat("CameraFOV", cameraConfig->fov);
+    float fov = Prefs::GetFloat(PrefKeys::CameraFOV, cameraConfig->fov);
     if (!std::isfinite(fov) || fov < 0 || fov > 100) {
         const float fixed = std::isfinite(fov) ? Clamp(fov, 0.0f, 100.0f) : cameraConfig->fov;
         Log::Warning("CameraFOV in the preferences is " + std::to_string(fov) + ", outside 0..100; using " +
@@ -48,7 +49,7 @@ void FOVController::Start() {
 
 void FOVController::ApplyFOVChange(float value) {
     if (cameraConfig) cameraConfig->fov = value;
-    Prefs::SetFloat("CameraFOV", value);
+    Prefs::SetFloat(PrefKeys::CameraFOV, value);
     Prefs::Save();
     if (Camera* cam = Camera::main()) cam->fieldOfView = FreeCameraConfig::UsableFieldOfView(value);
     if (CameraScript* cs = FindObjectOfType<CameraScript>()) cs->SetFOV(value);

@@ -2,6 +2,7 @@
 
 #include "engine/app/Prefs.h"
 #include "engine/core/Math.h"
+#include "src/common/PrefKeys.h"
 
 #include <cmath>
 
@@ -16,13 +17,14 @@ void FreeCameraConfig::Reflect(TypeBuilder<FreeCameraConfig>& t) {
 }
 
 void FreeCameraConfig::OnEnable() {
-    if (Prefs::HasKey(kFovKey)) {
-        const float stored = Prefs::GetFloat(kFovKey, fov);
+    if (Prefs::HasKey(PrefKeys::CameraFOV)) {
+        const float stored = Prefs::GetFloat(PrefKeys::CameraFOV, fov);
         // A damaged value is left for the slider to report; the view keeps a usable one.
         if (std::isfinite(stored)) fov = Clamp(stored, 0.0f, 100.0f);
     }
-    if (Prefs::HasKey(kFreeCameraKey)) freeCameraMode = Prefs::GetInt(kFreeCameraKey, 0) != 0;
-    if (fov <= 0) fov = 60;
+    if (Prefs::HasKey(PrefKeys::FreeCameraMode))
+        freeCameraMode = Prefs::GetInt(PrefKeys::FreeCameraMode, 0) != 0;
+    if (fov <= 0) fov = PrefKeys::kDefaultCameraFOV;
 }
 
 float FreeCameraConfig::UsableFieldOfView(float fov) { return Clamp(fov, 1.0f, 179.0f); }

@@ -14,10 +14,6 @@ public:
 
     static void Reflect(engine::TypeBuilder<FreeCameraConfig>& t);
 
-    /// Preference keys the settings are kept under between runs.
-    static constexpr const char* kFovKey = "CameraFOV";
-    static constexpr const char* kFreeCameraKey = "FreeCameraMode";
-
     /// Takes the stored field of view (kept to 0..100) and free-camera switch when the store has
     /// them, then replaces a field of view of 0 or less with 60. The menus that write them sit in
     /// a hidden pause menu, so the settings themselves bring them back at the next start.

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Toggle.h"
+#include "src/common/PrefKeys.h"
 #include "src/player/CameraScript.h"
 #include "src/player/FreeCameraConfig.h"
 
@@ -46,7 +47,7 @@ void FreeCameraSettings::CloseFreeCameraMenu() {
 
 void FreeCameraSettings::OnToggleChanged(bool isChecked) {
     if (cameraConfig) cameraConfig->freeCameraMode = isChecked;
-    Prefs::SetInt(FreeCameraConfig::kFreeCameraKey, isChecked ? 1 : 0);
+    Prefs::SetInt(PrefKeys::FreeCameraMode, isChecked ? 1 : 0);
     Prefs::Save();
     if (CameraScript* cs = FindObjectOfType<CameraScript>()) cs->SetCameraMode(isChecked);
     Log::Info(std::string("Serbest Kamera Modu (Tik Durumu): ") + (isChecked ? "True" : "False"));

@@ -2,13 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "src/game/GameControllerScript.h"
+#include "src/common/AimRay.h"
+#include "src/common/Tags.h"
+#include "src/player/ControllerLink.h"
 #include "src/player/PlayerScript.h"
 
 using namespace engine;
@@ -25,7 +25,13 @@ void HandController::Reflect(TypeBuilder<HandController>& t) {
 void HandController::Start() {
     Hand = GetComponent<engine::Animator>();
     PS = FindObjectOfType<PlayerScript>();
-    GC = FindObjectOfType<GameControllerScript>();
+    GC = FindObjectOfType<ControllerLink>();
+    if (GC) {
+        Ref<HandController> self(this);
+        GC->onItemUse.AddListener([self](::Item) {
+            if (self && self->isActiveAndEnabled()) self->Swing();
+        });
+    }
     // Under the hand, not on it: the hand's own picture belongs to its animator.
     Item = nullptr;
     for (Transform* child : transform().children())
@@ -38,11 +44,11 @@ void HandController::Start() {
 void HandController::Update() {
     Gait();
     Reach();
-    if (Input::GetMouseButtonDown(1) && Time::timeScale != 0 && GC && Hand) {
-        const int slot = GC->itemSelected;
-        if (slot >= 0 && slot < GameControllerScript::kSlots && GC->item[slot] != 0) Hand->SetTrigger("Use");
-    }
     HeldItem();
+}
+
+void HandController::Swing() {
+    if (Hand) Hand->SetTrigger("Use");
 }
 
 void HandController::Gait() {
@@ -63,29 +69,23 @@ void HandController::Gait() {
 
 void HandController::Reach() {
     if (!Input::GetMouseButtonDown(0) || Time::timeScale == 0 || !Hand || !PS) return;
-    Camera* cam = Camera::main();
-    if (!cam) return;
-    const Vector2 centre(static_cast<float>(Screen::width() / 2), static_cast<float>(Screen::height() / 2));
-    RaycastHit hit;
-    if (!Physics::Raycast(cam->ScreenPointToRay(centre), hit)) return;
-    GameObject* target = hit.gameObject();
-    if (!target) return;
-    const float distance = Distance(PS->transform().position(), target->transform().position());
-    if (target->CompareTag("Door") && distance < kDoorReach) {
+    AimHit hit;
+    if (!CastAimRay(hit)) return;
+    const Vector3 from = PS->transform().position();
+    auto within = [&](const GameObject* target, float reach) {
+        return target && Distance(from, target->transform().position()) < reach;
+    };
+    if (within(hit.Tagged(Tags::Door), kDoorReach)) {
         Hand->SetTrigger("Open");
         return;
     }
-    if ((target->CompareTag("Item") || target->CompareTag("NoteBooks")) && distance < kPickupReach)
+    if (within(hit.Tagged(Tags::Item), kPickupReach) || within(hit.Tagged(Tags::NoteBooks), kPickupReach))
         Hand->SetTrigger("Pickup");
 }
 
 void HandController::HeldItem() {
     if (!Item || !GC) return;
-    const int slot = GC->itemSelected;
-    if (slot < 0 || slot >= GameControllerScript::kSlots) return;
-    const int id = GC->item[slot];
-    std::shared_ptr<Texture> tex;
-    if (id >= 0 && id < static_cast<int>(GC->itemTextures.size())) tex = GC->itemTextures[id];
+    std::shared_ptr<Texture> tex = GC->ItemTexture(GC->SelectedItem());
     // Rebuilt only when the picture changes.
     if (shownOnce_ && tex == shownTexture_) return;
     shownOnce_ = true;

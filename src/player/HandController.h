@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/render/Animator.h"
 // The player's hand in view: walks, runs or rests with the movement keys, reaches out at doors,
 // items and notebooks within reach, swings when an item is used, and holds the selected item's
 // picture.
@@ -10,18 +9,20 @@
 #include <memory>
 
 namespace engine {
+class Animator;
 class SpriteRenderer;
 class Texture;
 } // namespace engine
 
-class GameControllerScript;
+class ControllerLink;
 class PlayerScript;
 
 class HandController : public engine::Behaviour {
 public:
     engine::Ref<engine::Animator> Hand;
     engine::Ref<PlayerScript> PS;
-    engine::Ref<GameControllerScript> GC;
+    /// The play scene's controller: its inventory's selected item and its uses.
+    engine::Ref<ControllerLink> GC;
     /// The held-item picture.
     engine::Ref<engine::SpriteRenderer> Item;
 
@@ -38,6 +39,8 @@ private:
     void Gait();
     void Reach();
     void HeldItem();
+    /// The swing: the controller tells the hand about every use, whichever of the two updates first.
+    void Swing();
 
     std::shared_ptr<engine::Texture> shownTexture_;
     bool shownOnce_ = false;

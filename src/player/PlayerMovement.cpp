@@ -5,6 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
+#include "src/common/PrefKeys.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ void PlayerMovement::Reflect(TypeBuilder<PlayerMovement>& t) {
 }
 
 void PlayerMovement::Awake() {
-    mouseSensitivity_ = Prefs::GetFloat("MouseSensitivity", 0.0f);
+    mouseSensitivity_ = Prefs::GetFloat(PrefKeys::MouseSensitivity, 0.0f);
     // A first run has no stored value; without one the body could not turn at all.
     if (mouseSensitivity_ <= 0) mouseSensitivity_ = kDefaultMouseSensitivity;
 }

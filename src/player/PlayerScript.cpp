@@ -1,26 +1,24 @@
 #include "src/player/PlayerScript.h"
 
 #include "engine/app/Prefs.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
-
-#if VORTELAK_PLAYER_HAS_NAV
-#include "engine/nav/NavMeshAgent.h"
-#endif
-#if VORTELAK_PLAYER_HAS_UI
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
-#endif
-#if VORTELAK_PLAYER_HAS_GAME
-#include "engine/audio/AudioSource.h"
-#include "src/game/GameControllerScript.h"
-#endif
+#include "src/common/Guilt.h"
+#include "src/common/Modes.h"
+#include "src/common/PrefKeys.h"
+#include "src/common/SceneNames.h"
+#include "src/common/Tags.h"
+#include "src/player/ControllerLink.h"
 
 using namespace engine;
 
@@ -28,17 +26,13 @@ VORTELAK_COMPONENT(PlayerScript);
 
 namespace {
 
-#if VORTELAK_PLAYER_HAS_NAV
 Vector3 AgentVelocity(const Ref<NavMeshAgent>& agent) { return agent ? agent->velocity() : Vector3(0); }
-#endif
 
 } // namespace
 
 void PlayerScript::Reflect(TypeBuilder<PlayerScript>& t) {
-#if VORTELAK_PLAYER_HAS_GAME
-    t.field("gc", &PlayerScript::gc);
-#endif
-    t.field("gameOver", &PlayerScript::gameOver)
+    t.field("gc", &PlayerScript::gc)
+        .field("gameOver", &PlayerScript::gameOver)
         .field("jumpRope", &PlayerScript::jumpRope)
         .field("sweeping", &PlayerScript::sweeping)
         .field("hugging", &PlayerScript::hugging)
@@ -54,10 +48,8 @@ void PlayerScript::Reflect(TypeBuilder<PlayerScript>& t) {
         .field("guilt", &PlayerScript::guilt)
         .field("stamina", &PlayerScript::stamina)
         .field("cc", &PlayerScript::cc)
-#if VORTELAK_PLAYER_HAS_NAV
         .field("gottaSweep", &PlayerScript::gottaSweep)
         .field("firstPrize", &PlayerScript::firstPrize)
-#endif
         .field("firstPrizeTransform", &PlayerScript::firstPrizeTransform)
         .field("guiltType", &PlayerScript::guiltType)
         .field("jumpRopeScreen", &PlayerScript::jumpRopeScreen)
@@ -65,22 +57,22 @@ void PlayerScript::Reflect(TypeBuilder<PlayerScript>& t) {
         .field("blackSky", &PlayerScript::blackSky)
         .method("ActivateJumpRope", &PlayerScript::ActivateJumpRope)
         .method("DeactivateJumpRope", &PlayerScript::DeactivateJumpRope)
-        .method("ActivateBoots", &PlayerScript::ActivateBoots);
-#if VORTELAK_PLAYER_HAS_UI
-    t.field("staminaBar", &PlayerScript::staminaBar)
+        .field("staminaBar", &PlayerScript::staminaBar)
         .field("hud", &PlayerScript::hud)
         .field("mobile1", &PlayerScript::mobile1)
-        .field("mobile2", &PlayerScript::mobile2);
-#endif
+        .field("mobile2", &PlayerScript::mobile2)
+        .method("ActivateJumpRope", &PlayerScript::ActivateJumpRope)
+        .method("DeactivateJumpRope", &PlayerScript::DeactivateJumpRope)
+        .method("ActivateBoots", &PlayerScript::ActivateBoots);
 }
 
 void PlayerScript::Start() {
-    if (Prefs::GetInt("AnalogMove", 0) == 1) sensitivityActive_ = true;
+    if (Prefs::GetInt(PrefKeys::AnalogMove, 0) == 1) sensitivityActive_ = true;
     height = transform().position().y;
     stamina = maxStamina;
     principalBugFixer = 1;
-    const float stored = Prefs::GetFloat("MouseSensitivity", 0.0f);
-    mouseSensitivity = stored > 0 ? stored : 2.0f;
+    const float stored = Prefs::GetFloat(PrefKeys::MouseSensitivity, 0.0f);
+    mouseSensitivity = stored > 0 ? stored : PrefKeys::kFallbackMouseSensitivity;
     // The controller normally sits on the player itself; scene data may leave the field empty.
     if (!cc) cc = GetComponent<CharacterController>();
 }
@@ -98,9 +90,7 @@ void PlayerScript::Update() {
     if (guilt > 0) guilt -= dt;
 
     if (cc && cc->velocity() != Vector3(0)) {
-#if VORTELAK_PLAYER_HAS_GAME
         if (gc) gc->LockMouse();
-#endif
     }
 
     if (jumpRope && Distance(transform().position(), frozenPosition) >= 1.0f) DeactivateJumpRope();
@@ -125,7 +115,7 @@ void PlayerScript::Movement() {
         speed = runSpeed;
         if (ControllerSpeed() > 0.1f && !hugging && !sweeping && guilt <= 0.1f) {
             guilt = 0.1f;
-            guiltType = "running";
+            guiltType = Guilt::Running;
         }
     } else {
         speed = walkSpeed;
@@ -137,9 +127,7 @@ void PlayerScript::Movement() {
 
     if (sweeping && !bootsActive) {
         Vector3 agentVelocity(0);
-#if VORTELAK_PLAYER_HAS_NAV
         agentVelocity = AgentVelocity(gottaSweep);
-#endif
         moveDirection_ = agentVelocity * dt + moveDirection_ * 0.3f;
     } else if (hugging && !bootsActive) {
         // Without the hugger's transform there is no hold point; the player walks on.
@@ -149,9 +137,7 @@ void PlayerScript::Movement() {
             const Vector3 target(fp.x + 3.0f * RoundHalfEven(facing.x), height,
                                  fp.z + 3.0f * RoundHalfEven(facing.z));
             Vector3 agentVelocity(0);
-#if VORTELAK_PLAYER_HAS_NAV
             agentVelocity = AgentVelocity(firstPrize);
-#endif
             moveDirection_ = (agentVelocity * 1.2f * dt + (target - transform().position())) *
                              static_cast<float>(principalBugFixer);
         }
@@ -170,53 +156,44 @@ void PlayerScript::Stamina() {
     } else if (stamina < maxStamina) {
         stamina += staminaRate * dt;
     }
-#if VORTELAK_PLAYER_HAS_UI
     if (staminaBar) staminaBar->SetValue(maxStamina != 0 ? stamina / maxStamina * 100.0f : 0.0f);
-#endif
 }
 
 void PlayerScript::OnTriggerEnter(Collider& other) {
     const std::string& name = other.gameObject().name;
-    if (name == "Morvo") {
-#if VORTELAK_PLAYER_HAS_GAME
-        if (gc && gc->audioDevice) gc->audioDevice->Stop();
-#endif
+    if (name == ObjectNames::Morvo) {
+        AudioSource* device = gc ? gc->AudioDevice() : nullptr;
+        if (device) device->Stop();
         gameOver = true;
         if (blackSky) RenderSettings::skybox = blackSky;
         // A second touch must not leave two copies of the routine running.
         if (hudOffRoutine_) StopRoutine(hudOffRoutine_);
         hudOffRoutine_ = StartRoutine(KeepTheHudOff());
         const int roll = Random::Range(0, 99);
-#if VORTELAK_PLAYER_HAS_GAME
-        if (roll <= 3 && gc && gc->style == "glitch" && Prefs::GetInt("NullDefeated", 0) == 0 &&
-            gc->audioDevice)
-            gc->audioDevice->PlayOneShot(gc->aud_NULLhaha);
-#else
-        (void)roll;
-#endif
+        if (roll <= 3 && device && gc->RunStyle() == Styles::Glitch &&
+            Prefs::GetInt(PrefKeys::NullDefeated, 0) == 0)
+            device->PlayOneShot(gc->NullLaugh());
     }
 }
 
 void PlayerScript::OnTriggerStay(Collider& other) {
     const std::string& name = other.gameObject().name;
-    if (name == "Gotta Sweep") {
+    if (name == ObjectNames::GottaSweep) {
         sweeping = true;
         sweepingFailsave = 1;
-    } else if (name == "1st Prize") {
-#if VORTELAK_PLAYER_HAS_NAV
+    } else if (name == ObjectNames::FirstPrize) {
         if (glm::length(AgentVelocity(firstPrize)) > 5.0f) {
             hugging = true;
             sweepingFailsave = 1;
         }
-#endif
     }
 }
 
 void PlayerScript::OnTriggerExit(Collider& other) {
     const std::string& name = other.gameObject().name;
-    if (name == "Gotta Sweep") {
+    if (name == ObjectNames::GottaSweep) {
         sweeping = false;
-    } else if (name == "1st Prize") {
+    } else if (name == ObjectNames::FirstPrize) {
         hugging = false;
     }
 }
@@ -247,11 +224,9 @@ void PlayerScript::ActivateBoots() {
 
 Routine PlayerScript::KeepTheHudOff() {
     while (gameOver) {
-#if VORTELAK_PLAYER_HAS_UI
         if (hud) hud->SetEnabled(false);
         if (mobile1) mobile1->SetEnabled(false);
         if (mobile2) mobile2->SetEnabled(false);
-#endif
         if (jumpRopeScreen) jumpRopeScreen->SetActive(false);
         co_await EndOfFrame{};
     }

@@ -21,11 +21,12 @@ class Slider;
 class Transform;
 } // namespace engine
 
-class GameControllerScript;
+class ControllerLink;
 
 class PlayerScript : public engine::Behaviour {
 public:
-    engine::Ref<GameControllerScript> gc;
+    /// The play scene's controller.
+    engine::Ref<ControllerLink> gc;
     /// Caught by the teacher; never cleared within the scene.
     bool gameOver = false;
     bool jumpRope = false;
@@ -57,7 +58,7 @@ public:
     engine::Ref<engine::Transform> firstPrizeTransform;
     /// Shows stamina / maxStamina x 100.
     engine::Ref<engine::Slider> staminaBar;
-    /// "running", "drink", "faculty" or "escape".
+    /// One of the kinds in src/common/Guilt.h.
     std::string guiltType;
     engine::Ref<engine::GameObject> jumpRopeScreen;
     /// Fixed height of the player's origin; the player never moves vertically.

@@ -4,7 +4,7 @@
 #include "SchoolDoors.h"
 #include "engine/core/Input.h"
 #include "engine/nav/NavMesh.h"
-#include "levels/LevelBuilder.h"
+#include "src/levels/LevelBuilder.h"
 #include "src/bot/AutoplayBot.h"
 #include "src/bot/BotRoute.h"
 #include "src/player/PlayerScript.h"

@@ -1,7 +1,7 @@
 #pragma once
-// Test stand-ins for the school's doors while the game has no door behaviour of its own: a
-// classroom door opens for a few seconds when it is clicked within reach while aimed at (through
-// the screen centre, as the hand aims), and swinging doors stand open.
+// Doors for the bot's school tests, which load the school without door behaviours: a classroom door
+// opens for a few seconds when it is clicked within reach while aimed at (through the screen
+// centre, as the hand aims), and swinging doors stand open.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -49,7 +49,7 @@ private:
     float openFor_ = 0;
 };
 
-/// Gives every classroom door a stand-in; returns how many it found.
+/// Gives every classroom door a test door; returns how many it found.
 inline int FitClassDoors() {
     int n = 0;
     for (engine::GameObject* d : engine::GameObject::FindGameObjectsWithTag("Door")) {

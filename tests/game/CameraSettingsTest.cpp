@@ -5,9 +5,9 @@
 #include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Slider.h"
-#include "player/CameraScript.h"
-#include "player/FOVController.h"
-#include "player/FreeCameraConfig.h"
+#include "src/player/CameraScript.h"
+#include "src/player/FOVController.h"
+#include "src/player/FreeCameraConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "engine/app/App.h"
 #include "engine/app/Prefs.h"
 #include "engine/core/Input.h"
-#include "game/DebugScript.h"
-#include "game/EndlessTextScript.h"
-#include "game/PauseMenuScript.h"
-#include "game/PrefKeys.h"
-#include "game/ScoreScript.h"
+#include "src/common/PrefKeys.h"
+#include "src/game/DebugScript.h"
+#include "src/game/EndlessTextScript.h"
+#include "src/game/PauseMenuScript.h"
+#include "src/game/ScoreScript.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -124,7 +124,7 @@ TEST(SceneData, ControllerFieldsAreFilledFromAScene) {
              "entrances": [{"ref": "Exit1", "component": "PauseMenuScript"},
                            {"ref": "Exit2", "component": "PauseMenuScript"}],
              "failedNotebooks": 3,
-             "item": [0, 5, 0, 0, 0],
+             "item": [0, 5, "Soda", 0, 0],
              "itemSelectOffset": [1, 2, 3, 4, 5]}]}]})");
     f.AddScene("Data", doc);
     ASSERT_TRUE(f.LoadScene("Data"));
@@ -134,7 +134,8 @@ TEST(SceneData, ControllerFieldsAreFilledFromAScene) {
     EXPECT_NE(gc->cursorController.get(), nullptr);
     EXPECT_EQ(gc->entrances.size(), 2u);
     EXPECT_EQ(gc->failedNotebooks, 3);
-    EXPECT_EQ(gc->item[1], 5);
+    EXPECT_EQ(gc->item[1], Item::Quarter) << "scene data writes items by number";
+    EXPECT_EQ(gc->item[2], Item::Soda) << "or by name";
     EXPECT_FLOAT_EQ(gc->itemSelectOffset[4], 5.0f);
     f.Step();
     EXPECT_TRUE(gc->mouseLocked);

@@ -4,7 +4,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "game/ItemTable.h"
+#include "src/common/Items.h"
+#include "src/common/Tags.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ struct InventoryScene : PlayScene {
         f.Step();
         Time::timeScale = 1;
     }
-    void Fill(std::array<int, 5> ids) { gc->item = ids; }
+    void Fill(std::array<Item, 5> ids) { gc->item = ids; }
     /// A solid box named `name` straight ahead of the eye, its centre `distance` units from the player.
     GameObject* Ahead(const std::string& name, float distance, const std::string& tag = "Untagged") {
         GameObject* go = f.Create(name);
@@ -45,37 +46,41 @@ struct InventoryScene : PlayScene {
 
 TEST(Inventory, ItemTableNamesAndPickups) {
     EXPECT_EQ(Items::kTable.size(), 13u);
-    for (size_t i = 0; i < Items::kTable.size(); ++i) EXPECT_EQ(Items::kTable[i].id, static_cast<int>(i));
-    EXPECT_EQ(Items::IdForPickup("Pickup_Quarter"), 5);
-    EXPECT_EQ(Items::IdForPickup("Pickup_WD-3D"), 8);
-    EXPECT_EQ(Items::IdForPickup("Pickup_ChalkEraser"), 12);
-    EXPECT_EQ(Items::IdForPickup("Door"), 0);
+    for (size_t i = 0; i < Items::kTable.size(); ++i)
+        EXPECT_EQ(static_cast<size_t>(Items::kTable[i].id), i) << "the table is in id order";
+    EXPECT_EQ(Items::ForPickup("Pickup_Quarter"), Item::Quarter);
+    EXPECT_EQ(Items::ForPickup("Pickup_WD-3D"), Item::DoorSpray);
+    EXPECT_EQ(Items::ForPickup("Pickup_ChalkEraser"), Item::ChalkEraser);
+    EXPECT_EQ(Items::ForPickup("Door"), Item::Nothing);
     InventoryScene s;
-    EXPECT_EQ(s.gc->ItemName(0), "Hiçbir Şey.");
-    EXPECT_EQ(s.gc->ItemName(3), "Müdüş'ün Odasının Anahtarı");
-    EXPECT_EQ(s.gc->ItemName(13), "Nothing");
-    EXPECT_EQ(s.gc->ItemName(-1), "Nothing");
+    EXPECT_EQ(s.gc->ItemName(Item::Nothing), "Hiçbir Şey.");
+    EXPECT_EQ(s.gc->ItemName(Item::Key), "Müdüş'ün Odasının Anahtarı");
+    EXPECT_EQ(s.gc->ItemName(static_cast<Item>(13)), "Nothing");
+    EXPECT_EQ(s.gc->ItemName(static_cast<Item>(-1)), "Nothing");
 }
 
 TEST(Inventory, TakingFillsTheFirstEmptySlotThenReplacesTheSelectedOne) {
     InventoryScene s;
-    s.Fill({1, 0, 3, 0, 0});
-    s.gc->CollectItem(7);
-    EXPECT_EQ(s.gc->item, (std::array<int, 5>{1, 7, 3, 0, 0}));
-    s.Fill({1, 2, 3, 4, 6});
+    s.Fill({Item::Chocolate, Item::Nothing, Item::Key, Item::Nothing, Item::Nothing});
+    s.gc->CollectItem(Item::AlarmClock);
+    EXPECT_EQ(s.gc->item, (std::array<Item, 5>{Item::Chocolate, Item::AlarmClock, Item::Key, Item::Nothing,
+                                               Item::Nothing}));
+    s.Fill({Item::Chocolate, Item::DoorLock, Item::Key, Item::Soda, Item::Tape});
     s.gc->SelectSlot2();
-    s.gc->CollectItem(9);
-    EXPECT_EQ(s.gc->item, (std::array<int, 5>{1, 2, 9, 4, 6}));
+    s.gc->CollectItem(Item::Scissors);
+    EXPECT_EQ(s.gc->item,
+              (std::array<Item, 5>{Item::Chocolate, Item::DoorLock, Item::Scissors, Item::Soda, Item::Tape}));
     EXPECT_EQ(s.gc->itemSelected, 2);
 }
 
 TEST(Inventory, LoseItemEmptiesASlotAndIgnoresBadIndices) {
     InventoryScene s;
-    s.Fill({1, 2, 3, 4, 6});
+    s.Fill({Item::Chocolate, Item::DoorLock, Item::Key, Item::Soda, Item::Tape});
     s.gc->LoseItem(1);
     s.gc->LoseItem(5);
     s.gc->LoseItem(-1);
-    EXPECT_EQ(s.gc->item, (std::array<int, 5>{1, 0, 3, 4, 6}));
+    EXPECT_EQ(s.gc->item,
+              (std::array<Item, 5>{Item::Chocolate, Item::Nothing, Item::Key, Item::Soda, Item::Tape}));
 }
 
 TEST(Inventory, WheelWrapsAndNumberKeysSelect) {
@@ -103,18 +108,27 @@ TEST(Inventory, QuarterBuysIntoTheFirstEmptySlotOnlyWithinReach) {
     struct Case {
         const char* machine;
         float distance;
-        std::array<int, 5> expected;
+        std::array<Item, 5> expected;
     };
     const Case cases[] = {
-        {"BSODAMachine", 9.5f, {4, 6, 0, 7, 8}},  {"ZestyMachine", 10.0f, {1, 6, 0, 7, 8}},
-        {"BSODAMachine", 10.5f, {0, 6, 5, 7, 8}}, // hit point within 10, object beyond: kept
-        {"PayPhone", 5.0f, {0, 6, 5, 7, 8}},      // needs the tape player's behaviour
-        {"Wall", 5.0f, {0, 6, 5, 7, 8}},
+        {"BSODAMachine", 9.5f, {Item::Soda, Item::Tape, Item::Nothing, Item::AlarmClock, Item::DoorSpray}},
+        {"ZestyMachine",
+         10.0f,
+         {Item::Chocolate, Item::Tape, Item::Nothing, Item::AlarmClock, Item::DoorSpray}},
+        {"BSODAMachine",
+         10.5f,
+         {Item::Nothing, Item::Tape, Item::Quarter, Item::AlarmClock,
+          Item::DoorSpray}}, // hit point within 10, object beyond: kept
+        {"PayPhone",
+         5.0f,
+         {Item::Nothing, Item::Tape, Item::Quarter, Item::AlarmClock,
+          Item::DoorSpray}}, // no tape player on it
+        {"Wall", 5.0f, {Item::Nothing, Item::Tape, Item::Quarter, Item::AlarmClock, Item::DoorSpray}},
     };
     for (const Case& c : cases) {
         InventoryScene s;
         s.Ahead(c.machine, c.distance);
-        s.Fill({0, 6, 5, 7, 8});
+        s.Fill({Item::Nothing, Item::Tape, Item::Quarter, Item::AlarmClock, Item::DoorSpray});
         s.gc->SelectSlot2();
         s.f.Step();
         s.ClickRight();
@@ -125,11 +139,11 @@ TEST(Inventory, QuarterBuysIntoTheFirstEmptySlotOnlyWithinReach) {
 TEST(Inventory, NothingIsUsedWhileTimeIsStopped) {
     InventoryScene s;
     s.Ahead("BSODAMachine", 5);
-    s.Fill({5, 0, 0, 0, 0});
+    s.Fill({Item::Quarter, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
     s.f.Step();
     s.gc->PauseGame();
     s.ClickRight();
-    EXPECT_EQ(s.gc->item[0], 5);
+    EXPECT_EQ(s.gc->item[0], Item::Quarter);
     s.Wheel(0.1f);
     EXPECT_EQ(s.gc->itemSelected, 0);
 }
@@ -139,25 +153,43 @@ TEST(Inventory, DoorSprayIsUsedOnAnyDoorTaggedObjectInReach) {
         InventoryScene s;
         s.gc->aud_Spray = gametest::Clip("spray");
         s.Ahead("ClassDoor", distance, "Door");
-        s.Fill({8, 0, 0, 0, 0});
+        s.Fill({Item::DoorSpray, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
         s.f.Step();
         s.ClickRight();
-        EXPECT_EQ(s.gc->item[0], distance <= 10 ? 0 : 8) << distance;
+        EXPECT_EQ(s.gc->item[0], distance <= 10 ? Item::Nothing : Item::DoorSpray) << distance;
         EXPECT_EQ(s.gc->audioDevice->isPlaying(), distance <= 10) << distance;
     }
+}
+
+TEST(Inventory, DoorSprayFindsASchoolDoorByTheTagOnItsRoot) {
+    // The school's door: the tag on a root that the aiming ray skips, the ray meets an untagged child.
+    InventoryScene s;
+    s.gc->aud_Spray = gametest::Clip("spray");
+    GameObject* door = s.f.Create("Door 1");
+    door->tag = Tags::Door;
+    door->layer = Layers::IgnoreRaycast;
+    door->transform().SetPosition(s.player->transform().position() + Vector3(0, 0, 6));
+    door->AddComponent<BoxCollider>()->isTrigger = true;
+    GameObject* click = s.f.Create("Trigger", &door->transform());
+    click->AddComponent<BoxCollider>()->isTrigger = true;
+    s.Fill({Item::DoorSpray, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
+    s.f.Step();
+    s.ClickRight();
+    EXPECT_EQ(s.gc->item[0], Item::Nothing);
+    EXPECT_TRUE(s.gc->audioDevice->isPlaying());
 }
 
 TEST(Inventory, ChocolateDoublesStaminaAndWhistleIsAlwaysUsed) {
     InventoryScene s;
     s.player->maxStamina = 100;
-    s.Fill({1, 11, 0, 0, 0});
+    s.Fill({Item::Chocolate, Item::Whistle, Item::Nothing, Item::Nothing, Item::Nothing});
     s.ClickRight();
-    EXPECT_EQ(s.gc->item[0], 0);
+    EXPECT_EQ(s.gc->item[0], Item::Nothing);
     EXPECT_GT(s.player->stamina, 199.0f);
     s.gc->aud_Whistle = gametest::Clip("whistle");
     s.gc->SelectSlot1();
     s.ClickRight();
-    EXPECT_EQ(s.gc->item[1], 0);
+    EXPECT_EQ(s.gc->item[1], Item::Nothing);
     EXPECT_TRUE(s.gc->audioDevice->isPlaying());
 }
 
@@ -165,9 +197,9 @@ TEST(Inventory, SodaSpraysACopyAndRaisesDrinkGuilt) {
     InventoryScene s;
     GameObject* jet = s.f.engine().CreateObjectIn(s.f.engine().templates(), "BSODA_Spray");
     s.gc->bsodaSpray = jet;
-    s.Fill({4, 0, 0, 0, 0});
+    s.Fill({Item::Soda, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
     s.ClickRight();
-    EXPECT_EQ(s.gc->item[0], 0);
+    EXPECT_EQ(s.gc->item[0], Item::Nothing);
     GameObject* copy = s.f.Find("BSODA_Spray");
     ASSERT_NE(copy, nullptr);
     EXPECT_NEAR(Distance(copy->transform().position(), s.player->transform().position()), 0.0f, 1e-3f);
@@ -178,15 +210,16 @@ TEST(Inventory, SodaSpraysACopyAndRaisesDrinkGuilt) {
 TEST(Inventory, ScissorsEndTheJumpRopeWhereverThePlayerAims) {
     InventoryScene s;
     s.player->ActivateJumpRope();
-    s.Fill({9, 0, 0, 0, 0});
+    s.Fill({Item::Scissors, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
     s.ClickRight();
     EXPECT_FALSE(s.player->jumpRope);
-    EXPECT_EQ(s.gc->item[0], 0);
-    s.Fill({9, 0, 0, 0, 0});
+    EXPECT_EQ(s.gc->item[0], Item::Nothing);
+    s.Fill({Item::Scissors, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
     s.Ahead("1st Prize", 30);
     s.f.Step();
     s.ClickRight();
-    EXPECT_EQ(s.gc->item[0], 9) << "stunning needs the hugging character's behaviour";
+    EXPECT_EQ(s.gc->item[0], Item::Scissors)
+        << "a look-alike without the hugging character's behaviour leaves them";
 }
 
 TEST(Inventory, ChalkCloudRisesAboveThePlayerAndLetsThePlayerThrough) {
@@ -195,9 +228,9 @@ TEST(Inventory, ChalkCloudRisesAboveThePlayerAndLetsThePlayerThrough) {
     auto* box = cloudTemplate->AddComponent<BoxCollider>();
     box->isTrigger = true;
     s.gc->ChalkCloud = box;
-    s.Fill({12, 0, 0, 0, 0});
+    s.Fill({Item::ChalkEraser, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
     s.ClickRight();
-    EXPECT_EQ(s.gc->item[0], 0);
+    EXPECT_EQ(s.gc->item[0], Item::Nothing);
     GameObject* cloud = s.f.Find("ChalkCloud");
     ASSERT_NE(cloud, nullptr);
     EXPECT_NEAR(cloud->transform().position().y, s.player->transform().position().y + 1, 1e-4f);
@@ -207,11 +240,11 @@ TEST(Inventory, ChalkCloudRisesAboveThePlayerAndLetsThePlayerThrough) {
 
 TEST(Inventory, EmptySlotAndUnknownIdsDoNothing) {
     InventoryScene s;
-    s.Fill({0, 0, 0, 0, 0});
+    s.Fill({Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
     s.ClickRight();
-    s.Fill({42, 0, 0, 0, 0});
+    s.Fill({static_cast<Item>(42), Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
     s.ClickRight();
-    EXPECT_EQ(s.gc->item[0], 42);
+    EXPECT_EQ(s.gc->item[0], static_cast<Item>(42));
 }
 
 TEST(Inventory, SelectorNameAndPicturesFollowTheSlots) {
@@ -234,13 +267,13 @@ TEST(Inventory, SelectorNameAndPicturesFollowTheSlots) {
     EXPECT_NEAR(rect->sizeDelta.y, 37.283f, 1e-4f);
     EXPECT_NEAR(rect->anchoredPosition.x, -171.6707f, 1e-4f);
     EXPECT_NEAR(rect->anchoredPosition.y, -7.425681f, 1e-5f);
-    s.gc->CollectItem(5);
+    s.gc->CollectItem(Item::Quarter);
     EXPECT_EQ(name->text, "Çeyrek Para");
     EXPECT_EQ(slots[0]->texture, tex[5]);
     s.gc->SelectSlot3();
     EXPECT_NEAR(rect->anchoredPosition.x, -291.6707f, 1e-4f);
     EXPECT_EQ(name->text, "Hiçbir Şey.");
-    s.gc->item[3] = 99;
+    s.gc->item[3] = static_cast<Item>(99);
     s.gc->SelectSlot3();
     EXPECT_EQ(name->text, "Nothing");
     s.gc->LoseItem(0);
@@ -253,9 +286,9 @@ TEST(Inventory, BootsPictureSweepsDownThenBackAfterFifteenSeconds) {
     auto* rect = pic->AddComponent<RectTransform>();
     pic->SetActive(false);
     s.gc->boots = rect;
-    s.Fill({10, 0, 0, 0, 0});
+    s.Fill({Item::Boots, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
     s.ClickRight();
-    EXPECT_EQ(s.gc->item[0], 0);
+    EXPECT_EQ(s.gc->item[0], Item::Nothing);
     EXPECT_TRUE(s.player->bootsActive);
     EXPECT_TRUE(pic->activeSelf());
     EXPECT_LT(rect->anchoredPosition.y, 375.0f);

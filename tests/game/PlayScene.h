@@ -8,10 +8,10 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
-#include "game/CursorControllerScript.h"
-#include "game/GameControllerScript.h"
-#include "game/UiParts.h"
-#include "player/PlayerScript.h"
+#include "src/game/CursorControllerScript.h"
+#include "src/game/GameControllerScript.h"
+#include "engine/ui/Text.h"
+#include "src/player/PlayerScript.h"
 
 #include <functional>
 #include <memory>

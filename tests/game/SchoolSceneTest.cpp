@@ -2,8 +2,8 @@
 #include "Fixture.h"
 
 #include "engine/core/Time.h"
-#include "game/GameControllerScript.h"
-#include "game/UiParts.h"
+#include "engine/ui/Text.h"
+#include "src/game/GameControllerScript.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

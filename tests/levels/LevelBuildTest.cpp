@@ -1,7 +1,7 @@
 // The level builder in the headless engine: the "TileMap" generator makes the school's objects.
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
-#include "levels/LevelBuilder.h"
+#include "src/levels/LevelBuilder.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>

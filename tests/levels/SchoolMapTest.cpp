@@ -1,10 +1,10 @@
 // The school's map file: it parses, and the places and counts the game relies on hold.
 #include "engine/core/Paths.h"
-#include "levels/LevelBuilder.h"
-#include "levels/MapAnalysis.h"
-#include "levels/MapTable.h"
-#include "levels/TileMap.h"
-#include "levels/WallMerge.h"
+#include "src/levels/LevelBuilder.h"
+#include "src/levels/MapAnalysis.h"
+#include "src/levels/MapTable.h"
+#include "src/levels/TileMap.h"
+#include "src/levels/WallMerge.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>

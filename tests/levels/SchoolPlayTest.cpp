@@ -12,6 +12,7 @@
 #include "src/player/FreeCameraConfig.h"
 #include "src/player/FreeCameraSettings.h"
 #include "support/Fixture.h"
+#include "src/common/PrefKeys.h"
 
 #include <cmath>
 #include <filesystem>
@@ -35,8 +36,8 @@ int LinesWith(const vtest::Fixture& f, const std::string& text) {
 TEST(SchoolPlay, StoredCameraSettingsHoldFromTheFirstFrame) {
     if (!HaveScene()) GTEST_SKIP() << "no School scene or built assets";
     vtest::Fixture f;
-    Prefs::SetFloat(FreeCameraConfig::kFovKey, 80);
-    Prefs::SetInt(FreeCameraConfig::kFreeCameraKey, 1);
+    Prefs::SetFloat(PrefKeys::CameraFOV, 80);
+    Prefs::SetInt(PrefKeys::FreeCameraMode, 1);
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(3);
     GameObject* pause = f.FindAny("Pause Menu");
@@ -69,13 +70,13 @@ TEST(SchoolPlay, CameraPanelAppliesStoresAndReportsEachChangeOnce) {
     ASSERT_NE(toggle, nullptr);
     toggle->SetIsOn(true);
     EXPECT_EQ(LinesWith(f, "Serbest Kamera Modu (Tik Durumu): True"), 1);
-    EXPECT_EQ(Prefs::GetInt(FreeCameraConfig::kFreeCameraKey, -1), 1);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::FreeCameraMode, -1), 1);
 
     auto* slider = f.FindAny("FOV Slider")->GetComponent<Slider>();
     ASSERT_NE(slider, nullptr);
     slider->SetValue(75);
     EXPECT_FLOAT_EQ(Camera::main()->fieldOfView, 75.0f);
-    EXPECT_FLOAT_EQ(Prefs::GetFloat(FreeCameraConfig::kFovKey, -1), 75.0f);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(PrefKeys::CameraFOV, -1), 75.0f);
 }
 
 TEST(SchoolPlay, PressingTheFieldOfViewTrackMovesTheValueThere) {
@@ -101,7 +102,7 @@ TEST(SchoolPlay, PressingTheFieldOfViewTrackMovesTheValueThere) {
     f.input().SetMouseButton(0, false);
     f.Step(1);
     EXPECT_GT(slider->value(), before + 10) << "a press on the track, not only a drag of the handle";
-    EXPECT_FLOAT_EQ(Prefs::GetFloat(FreeCameraConfig::kFovKey, -1), slider->value());
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(PrefKeys::CameraFOV, -1), slider->value());
 }
 
 // The hand is a picture in the world in front of the eye: any part of it farther out than the

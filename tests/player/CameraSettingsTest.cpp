@@ -3,6 +3,7 @@
 #include "engine/app/Prefs.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "src/common/PrefKeys.h"
 #include "src/player/FOVController.h"
 #include "src/player/FreeCameraConfig.h"
 #include "src/player/FreeCameraSettings.h"
@@ -139,7 +140,7 @@ TEST(FreeCameraToggle, ChangesAreSavedAndTheSettingsBringThemBackWhenEnabled) {
     // Saved at once, and read back by fresh settings before any menu has started.
     Prefs::ResetForTests();
     Prefs::Open(f.dataDir() + "/prefs.json");
-    EXPECT_EQ(Prefs::GetInt(FreeCameraConfig::kFreeCameraKey, -1), 1);
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::FreeCameraMode, -1), 1);
     auto* again = f.Create("CameraConfig2")->AddComponent<FreeCameraConfig>();
     EXPECT_TRUE(again->freeCameraMode);
 }
@@ -162,8 +163,8 @@ TEST(CameraSettings, StoredValuesReachTheCameraWithoutOpeningAnyMenu) {
     };
     for (const Case& c : cases) {
         vtest::Fixture f;
-        if (c.storeFov) Prefs::SetFloat(FreeCameraConfig::kFovKey, c.fov);
-        if (c.storeFree) Prefs::SetInt(FreeCameraConfig::kFreeCameraKey, c.free);
+        if (c.storeFov) Prefs::SetFloat(PrefKeys::CameraFOV, c.fov);
+        if (c.storeFree) Prefs::SetInt(PrefKeys::FreeCameraMode, c.free);
         PlayerRig r(f, true);
         f.engine().BeginBuild();
         auto* cfg = f.Create("CameraConfig")->AddComponent<FreeCameraConfig>();

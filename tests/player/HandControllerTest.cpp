@@ -5,6 +5,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
 #include "src/player/HandController.h"
 
@@ -21,8 +22,11 @@ struct HandRig {
     Animator* anim;
     HandController* hand;
     SpriteRenderer* item;
-    explicit HandRig(vtest::Fixture& f) : r(f, true) {
+    /// `controllerFirst`: the controller's object is made (and so updated) before the hand's, as in
+    /// the school.
+    explicit HandRig(vtest::Fixture& f, bool controllerFirst = false) : r(f, true) {
         f.engine().BeginBuild();
+        if (controllerFirst) MakeController(f);
         GameObject* h = f.Create("Hand");
         anim = h->AddComponent<Animator>();
         anim->controller = nlohmann::json::parse(R"({"entry": "Rest",
@@ -36,12 +40,15 @@ struct HandRig {
         hand = h->AddComponent<HandController>();
         GameObject* picture = f.Create("HeldItem", &h->transform());
         item = picture->AddComponent<SpriteRenderer>();
-        gc = f.Create("GameController")->AddComponent<GameControllerScript>();
-        gc->player = r.ps;
-        for (int i = 0; i < GameControllerScript::kItemKinds; ++i)
-            gc->itemTextures.push_back(Texture::FromPixels(2, 2, std::vector<uint8_t>(16, uint8_t(i))));
+        if (!controllerFirst) MakeController(f);
         f.engine().EndBuild();
         f.Step(1);
+    }
+    void MakeController(vtest::Fixture& f) {
+        gc = f.Create("GameController")->AddComponent<GameControllerScript>();
+        gc->player = r.ps;
+        for (int i = 0; i < Items::kKinds; ++i)
+            gc->itemTextures.push_back(Texture::FromPixels(2, 2, std::vector<uint8_t>(16, uint8_t(i))));
     }
     void Click(vtest::Fixture& f, int button) {
         f.input().SetMouseButton(button, true);
@@ -112,6 +119,36 @@ TEST(HandReach, DoorWithinFifteenOpensAndFromFifteenFallsThrough) {
     }
 }
 
+/// A door as the school builds it: the tag on a root on the ignore-raycast layer with a deep trigger
+/// volume, and an untagged click collider below it that the aiming ray meets first.
+GameObject* SchoolDoor(vtest::Fixture& f, float z) {
+    GameObject* door = f.Create("Door 1");
+    door->tag = Tags::Door;
+    door->layer = Layers::IgnoreRaycast;
+    door->transform().SetPosition({0, 0, z});
+    auto* volume = door->AddComponent<BoxCollider>();
+    volume->isTrigger = true;
+    volume->size = {4, 8, 7};
+    volume->center = {0, 4, 0};
+    GameObject* click = f.Create("Trigger", &door->transform());
+    auto* box = click->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {4, 8, 1.2f};
+    box->center = {0, 4, 0};
+    return door;
+}
+
+TEST(HandReach, FindsASchoolDoorByItsTagThroughTheClickCollider) {
+    for (float z : {10.0f, 16.0f}) {
+        vtest::Fixture f;
+        HandRig h(f);
+        SchoolDoor(f, z);
+        f.Step(1);
+        h.Click(f, 0);
+        EXPECT_EQ(h.anim->TriggerCount("Open"), z < 15 ? 1 : 0) << z;
+    }
+}
+
 TEST(HandReach, NothingWhilePaused) {
     vtest::Fixture f;
     HandRig h(f);
@@ -129,9 +166,28 @@ TEST(HandUse, RightClickSwingsOnlyWithAnItemSelected) {
     HandRig h(f);
     h.Click(f, 1);
     EXPECT_EQ(h.anim->TriggerCount("Use"), 0) << "empty slot";
-    h.gc->item[0] = 3; // a key with no door in sight stays in the slot
+    h.gc->item[0] = Item::Key; // a key with no door in sight stays in the slot
     h.Click(f, 1);
     EXPECT_EQ(h.anim->TriggerCount("Use"), 1);
+}
+
+TEST(HandUse, SwingsForItemsUsedUpOrKeptWhicheverUpdatesFirst) {
+    struct Case {
+        Item item;
+        bool usedUp;
+    };
+    const Case cases[] = {
+        {Item::Chocolate, true}, {Item::Boots, true}, {Item::Whistle, true}, {Item::Key, false}};
+    for (bool controllerFirst : {false, true})
+        for (const Case& c : cases) {
+            vtest::Fixture f;
+            HandRig h(f, controllerFirst);
+            h.gc->item[0] = c.item;
+            h.Click(f, 1);
+            EXPECT_EQ(h.gc->item[0] == Item::Nothing, c.usedUp) << Items::DisplayName(c.item);
+            EXPECT_EQ(h.anim->TriggerCount("Use"), 1)
+                << Items::DisplayName(c.item) << (controllerFirst ? ", controller first" : ", hand first");
+        }
 }
 
 TEST(HandHeldItem, ShowsTheSelectedItemsPictureAndRebuildsOnlyOnChange) {
@@ -144,7 +200,7 @@ TEST(HandHeldItem, ShowsTheSelectedItemsPictureAndRebuildsOnlyOnChange) {
     const Sprite* first = h.item->sprite.get();
     f.Step(3);
     EXPECT_EQ(h.item->sprite.get(), first) << "same picture, same sprite";
-    h.gc->CollectItem(5);
+    h.gc->CollectItem(Item::Quarter);
     f.Step(1);
     EXPECT_EQ(h.item->sprite->texture, h.gc->itemTextures[5]);
     EXPECT_NE(h.item->sprite.get(), first);

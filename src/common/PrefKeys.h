@@ -24,6 +24,8 @@ inline constexpr const char* AnalogMove = "AnalogMove";
 inline constexpr const char* UiSize = "UiSize";
 inline constexpr const char* UiHeight = "UiHeight";
 inline constexpr const char* CameraFOV = "CameraFOV";
+/// Not one of the eighteen: the free-camera switch of the pause menu, kept so it survives a restart.
+inline constexpr const char* FreeCameraMode = "FreeCameraMode";
 
 enum class Type { Int, Float, String, Presence };
 
@@ -60,37 +62,7 @@ inline constexpr std::array<KeyInfo, 18> kAll{{
 inline constexpr const char* kDefaultMode = "story"; // the controller's reading; others read ""
 inline constexpr const char* kDefaultStyle = "normal";
 inline constexpr float kDefaultCameraFOV = 60.0f;
-/// The player controller's look sensitivity when the stored one is 0 or less.
+/// The look sensitivity the player and the lean mover use when the stored one is 0 or less.
 inline constexpr float kFallbackMouseSensitivity = 2.0f;
 
 } // namespace PrefKeys
-
-/// Values stored under "CurrentMode".
-namespace Modes {
-inline constexpr const char* Story = "story";
-inline constexpr const char* Sakin = "sakin";
-inline constexpr const char* Karanlik = "karanlik";
-inline constexpr const char* Boss = "boss";
-inline constexpr const char* TirvTaKendisi = "tirvtakendisi";
-inline constexpr const char* Endless = "endless";
-} // namespace Modes
-
-/// Values stored under "CurrentStyle".
-namespace Styles {
-inline constexpr const char* Normal = "normal";
-inline constexpr const char* Glitch = "glitch";
-inline constexpr const char* Classic = "classic";
-inline constexpr const char* KaranlikMod = "karanlıkmod";
-inline constexpr const char* Boss = "boss";
-} // namespace Styles
-
-/// Scene names the game loads or compares.
-namespace SceneNames {
-inline constexpr const char* MainMenu = "MainMenu";
-inline constexpr const char* GameOver = "GameOver";
-inline constexpr const char* Results = "Results";
-inline constexpr const char* Secret = "Secret";
-inline constexpr const char* School = "School";
-inline constexpr const char* IkiKahredenAraba = "IkiKahredenAraba";
-inline constexpr const char* TirvninTaKendisi = "TirvnınTaKendisi";
-} // namespace SceneNames
