@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "src/common/AimRay.h"
 #include "src/common/Guilt.h"
+#include "src/common/InputNames.h"
 #include "src/common/Items.h"
 #include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
@@ -52,7 +53,7 @@ void GameControllerScript::ItemInput() {
         if (SelectedItem() != Item::Nothing) onItemUse.Invoke(SelectedItem());
         UseItem();
     }
-    const float wheel = Input::GetAxis("Mouse ScrollWheel");
+    const float wheel = Input::GetAxis(Axes::MouseScrollWheel);
     if (wheel > 0)
         DecreaseItemSelection();
     else if (wheel < 0)

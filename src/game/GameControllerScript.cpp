@@ -16,6 +16,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "src/common/InputNames.h"
 #include "src/common/Modes.h"
 #include "src/common/PrefKeys.h"
 #include "src/common/SceneNames.h"
@@ -188,7 +189,7 @@ void GameControllerScript::Update() {
     const bool playing = p && !p->gameOver;
 
     if (!learningActive && playing) {
-        if (Input::GetButtonDown("Pause")) {
+        if (Input::GetButtonDown(Buttons::Pause)) {
             if (gamePaused)
                 UnpauseGame();
             else

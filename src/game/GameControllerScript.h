@@ -124,13 +124,13 @@ public:
     /// Sets the notebook count without running its consequences (CollectNotebook does that).
     void SetNotebooks(int n) { _notebooks = n; }
 
-    /// Counts a taken notebook: counter, sound, pop-ups, the third- and sixteenth-notebook events.
+    /// Counts a taken notebook: counter, sound, the third- and sixteenth-notebook events.
     void CollectNotebook();
     /// Shows the count on the counter and switches phases at 3 and 16 notebooks.
     void UpdateNotebookCount();
     /// Starts the hunting phase; does nothing when it is already on.
     void ActivateSpoopMode();
-    /// Opens the exits again and marks the finale (runs again on every later call).
+    /// Marks the finale (runs again on every later call).
     void ActivateFinaleMode();
     /// Starts the hunting phase if needed.
     void GetAngry(float amount);

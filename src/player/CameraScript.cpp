@@ -5,6 +5,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "src/common/InputNames.h"
 #include "src/player/FreeCameraConfig.h"
 #include "src/player/PlayerScript.h"
 
@@ -84,8 +85,8 @@ void CameraScript::Update() {
         float yaw = 0, pitch = 0;
         if (Input::touchCount() == 0) {
             const float sens = (ps && ps->mouseSensitivity > 0) ? ps->mouseSensitivity : sensitivity;
-            yaw = sens * Input::GetAxis("Mouse X");
-            pitch = sens * Input::GetAxis("Mouse Y");
+            yaw = sens * Input::GetAxis(Axes::MouseX);
+            pitch = sens * Input::GetAxis(Axes::MouseY);
         } else {
             const float limit = 0.3f * static_cast<float>(Screen::width());
             for (const Touch& touch : Input::touches()) {
@@ -110,7 +111,7 @@ void CameraScript::Update() {
         }
         jumpHeightV3 = Vector3(0, jumpHeight, 0);
     } else {
-        lookBehind_ = Input::GetButton("Look Behind") ? 180 : 0;
+        lookBehind_ = Input::GetButton(Buttons::LookBehind) ? 180 : 0;
     }
 }
 

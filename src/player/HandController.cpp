@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/common/AimRay.h"
+#include "src/common/InputNames.h"
 #include "src/common/Tags.h"
 #include "src/player/ControllerLink.h"
 #include "src/player/PlayerScript.h"
@@ -55,7 +56,7 @@ void HandController::Gait() {
     if (!Hand) return;
     const bool moving = Input::GetKey("w") || Input::GetKey("a") || Input::GetKey("s") || Input::GetKey("d");
     if (moving) {
-        const bool run = PS && PS->stamina > 0 && Input::GetButton("Run");
+        const bool run = PS && PS->stamina > 0 && Input::GetButton(Buttons::Run);
         Hand->SetBool("Run", run);
         Hand->SetBool("Walk", !run);
         Hand->SetBool("Rest", false);

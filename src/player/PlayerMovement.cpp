@@ -5,6 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
+#include "src/common/InputNames.h"
 #include "src/common/PrefKeys.h"
 
 #include <algorithm>
@@ -37,14 +38,15 @@ void PlayerMovement::Start() {
 
 void PlayerMovement::Update() {
     const float dt = Time::delta(); // already scaled by the time scale
-    running_ = Input::GetButton("Run");
+    running_ = Input::GetButton(Buttons::Run);
 
     Transform& tr = transform();
     const Vector3 e = tr.eulerAngles();
-    tr.SetEulerAngles(Vector3(e.x, e.y + Input::GetAxis("Mouse X") * mouseSensitivity_ * dt, e.z));
+    tr.SetEulerAngles(Vector3(e.x, e.y + Input::GetAxis(Axes::MouseX) * mouseSensitivity_ * dt, e.z));
 
     const float speed = (stamina > 0 && running_) ? runSpeed : walkSpeed;
-    const Vector3 wish = tr.right() * Input::GetAxis("Strafe") + tr.forward() * Input::GetAxis("Forward");
+    const Vector3 wish =
+        tr.right() * Input::GetAxis(Axes::Strafe) + tr.forward() * Input::GetAxis(Axes::Forward);
     const float m = glm::length(wish);
     sensitivity_ = std::min(m, 1.0f);
     const Vector3 dir = m > 0.00001f ? wish / m : Vector3(0);

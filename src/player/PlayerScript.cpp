@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 #include "src/common/Guilt.h"
+#include "src/common/InputNames.h"
 #include "src/common/Modes.h"
 #include "src/common/PrefKeys.h"
 #include "src/common/SceneNames.h"
@@ -106,11 +107,11 @@ void PlayerScript::Update() {
 void PlayerScript::Movement() {
     const float dt = Time::delta();
     const Transform& tr = transform();
-    Vector3 wish = tr.forward() * Input::GetAxis("Forward") + tr.right() * Input::GetAxis("Strafe");
+    Vector3 wish = tr.forward() * Input::GetAxis(Axes::Forward) + tr.right() * Input::GetAxis(Axes::Strafe);
     const float m = glm::length(wish);
 
     float speed;
-    if (stamina > 0 && Input::GetButton("Run")) {
+    if (stamina > 0 && Input::GetButton(Buttons::Run)) {
         sensitivity_ = 1;
         speed = runSpeed;
         if (ControllerSpeed() > 0.1f && !hugging && !sweeping && guilt <= 0.1f) {
@@ -151,7 +152,7 @@ void PlayerScript::Movement() {
 void PlayerScript::Stamina() {
     const float dt = Time::delta();
     if (ControllerSpeed() > 0.1f) {
-        if (Input::GetButton("Run") && stamina > 0) stamina -= staminaRate * dt;
+        if (Input::GetButton(Buttons::Run) && stamina > 0) stamina -= staminaRate * dt;
         if (stamina < 0 && stamina > -5) stamina = -5;
     } else if (stamina < maxStamina) {
         stamina += staminaRate * dt;
