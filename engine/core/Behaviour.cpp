@@ -18,12 +18,12 @@ void Behaviour::EngineEnable() {
             e->QueueStart(this);
         }
     }
-    OnEnable();
+    GuardedOnEnable();
 }
 
 void Behaviour::EngineDisable(bool objectDeactivated) {
     if (objectDeactivated) StopAllRoutines();
-    OnDisable();
+    GuardedOnDisable();
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine r) {

@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Reflection.h"
 
 namespace engine {
@@ -15,6 +16,20 @@ void Component::SetEnabled(bool on) {
     RefreshState(false);
 }
 
+void Component::EngineEnable() { GuardedOnEnable(); }
+
+void Component::EngineDisable(bool objectDeactivated) {
+    (void)objectDeactivated;
+    GuardedOnDisable();
+}
+
+void Component::GuardedOnEnable() {
+    CallGuarded(*this, "OnEnable", [this] { OnEnable(); });
+}
+void Component::GuardedOnDisable() {
+    CallGuarded(*this, "OnDisable", [this] { OnDisable(); });
+}
+
 const TypeInfo* Component::typeInfo() const { return TypeRegistry::Find(typeid(*this)); }
 
 void Component::RefreshState(bool objectDeactivated) {
@@ -22,7 +37,7 @@ void Component::RefreshState(bool objectDeactivated) {
     const bool active = gameObject_->activeInHierarchy() && !destroyPending_;
     if (active && !awoken_) {
         awoken_ = true;
-        Awake();
+        CallGuarded(*this, "Awake", [this] { Awake(); });
     }
     const bool effective = active && enabled_ && gameObject_->activeInHierarchy();
     if (effective && !enabledCalled_) {

@@ -45,12 +45,12 @@ public:
 protected:
     Component() = default;
     /// Engine-side hooks around OnEnable/OnDisable; `objectDeactivated` tells a deactivation from a
-    /// disable.
-    virtual void EngineEnable() { OnEnable(); }
-    virtual void EngineDisable(bool objectDeactivated) {
-        (void)objectDeactivated;
-        OnDisable();
-    }
+    /// disable. Overrides call the base version, which makes the guarded call.
+    virtual void EngineEnable();
+    virtual void EngineDisable(bool objectDeactivated);
+    /// OnEnable/OnDisable through the guard (a throw is logged and disables this component).
+    void GuardedOnEnable();
+    void GuardedOnDisable();
 
 private:
     friend class GameObject;

@@ -6,6 +6,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ GameObject* Engine::CreateObjectIn(Scene& scene, const std::string& name, Transf
 void Engine::BeginBuild() { ++buildDepth_; }
 
 void Engine::EndBuild() {
-    if (buildDepth_ == 0) return;
+    VORTELAK_ASSERT(buildDepth_ > 0, "EndBuild without a matching BeginBuild");
     if (--buildDepth_ > 0) return;
     std::vector<GameObject*> woken;
     woken.swap(batch_);
@@ -93,6 +94,7 @@ void Engine::EndBuild() {
 }
 
 void Engine::RegisterBehaviour(Behaviour* b) {
+    VORTELAK_ASSERT(b->slot_ == static_cast<size_t>(-1), "a behaviour was registered twice");
     b->slot_ = behaviours_.size();
     behaviours_.push_back(b);
 }
@@ -110,6 +112,7 @@ void Engine::CompactBehaviours() {
     size_t w = 0;
     for (size_t r = 0; r < behaviours_.size(); ++r) {
         if (!behaviours_[r]) continue;
+        VORTELAK_ASSERT(behaviours_[r]->slot_ == r, "a behaviour's slot does not match its place in the pass list");
         behaviours_[r]->slot_ = w;
         behaviours_[w++] = behaviours_[r];
     }
@@ -129,6 +132,7 @@ void Engine::RunStartPass() {
             b->queuedForStart_ = false;
             if (!b->isActiveAndEnabled()) continue; // queued again when next enabled
             b->started_ = true;
+            ReportEmptyRequiredFields(*b);
             CallGuarded(*b, "Start", [b] { b->Start(); });
         }
     }
@@ -224,7 +228,7 @@ void Engine::FlushDestroyed() {
                     c->enabledCalled_ = false;
                     c->EngineDisable(true);
                 }
-                if (c->awoken_) c->OnDestroy();
+                if (c->awoken_) CallGuarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
                 auto& comps = go.components_;
                 for (size_t i = 0; i < comps.size(); ++i) {
                     if (comps[i].get() == c) {
@@ -275,7 +279,7 @@ void Engine::DestroyTreeNow(GameObject* root) {
             Component* c = go->components_[i].get();
             if (c->awoken_) {
                 c->awoken_ = false;
-                c->OnDestroy();
+                CallGuarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
             }
         }
     }

@@ -114,7 +114,8 @@ public:
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
     /// Removes every system of type T (to swap the null renderer for the window's, say).
     template <class T> void RemoveSystem() {
-        std::erase_if(systems_, [](const std::unique_ptr<EngineSystem>& s) { return dynamic_cast<T*>(s.get()); });
+        std::erase_if(systems_,
+                      [](const std::unique_ptr<EngineSystem>& s) { return dynamic_cast<T*>(s.get()); });
     }
 
     /// Scenes whose objects live and are searched: the active one, then the persistent one.

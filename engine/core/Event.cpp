@@ -1,11 +1,15 @@
 #include "engine/core/Event.h"
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace engine::detail {
 
-void InvokePersistent(const PersistentCall& call, const json* dynamicArg) {
+namespace {
+void Call(const PersistentCall& call, const json& arg) {
     Component* c = call.target.get();
     if (!c) return; // the target is gone: nothing to call
     const TypeInfo* t = c->typeInfo();
@@ -14,9 +18,26 @@ void InvokePersistent(const PersistentCall& call, const json* dynamicArg) {
         Log::Error("Event target " + c->name() + " has no method \"" + call.method + "\"; fix the binding.");
         return;
     }
-    static const json kNull;
-    m->invoke(*c, call.hasArg ? call.arg : (dynamicArg ? *dynamicArg : kNull));
+    CallGuarded(*c, m->name.c_str(), [&] { m->invoke(*c, call.arg ? *call.arg : arg); });
 }
+} // namespace
+
+void InvokePersistent(const PersistentCall& call) { Call(call, json()); }
+void InvokePersistent(const PersistentCall& call, bool dynamicArg) { Call(call, json(dynamicArg)); }
+void InvokePersistent(const PersistentCall& call, double dynamicArg) { Call(call, json(dynamicArg)); }
+void InvokePersistent(const PersistentCall& call, std::string_view dynamicArg) {
+    Call(call, json(std::string(dynamicArg)));
+}
+
+void InvokeListener(const Ref<Behaviour>& owner, bool owned, const std::function<void()>& call) {
+    if (!owned) {
+        CallGuardedUnowned("An event listener", call);
+        return;
+    }
+    if (Behaviour* b = owner.get()) CallGuarded(*b, "event listener", call);
+}
+
+Ref<Behaviour> OwnerRef(Behaviour& owner) { return Ref<Behaviour>(&owner); }
 
 bool ReadPersistentCalls(std::vector<PersistentCall>& out, const json& j, ReadContext& ctx) {
     if (!j.is_array()) return false;
@@ -46,8 +67,7 @@ bool ReadPersistentCalls(std::vector<PersistentCall>& out, const json& j, ReadCo
         }
         PersistentCall& call = out[i];
         call.method = b["method"].get<std::string>();
-        call.hasArg = b.contains("arg");
-        if (call.hasArg) call.arg = b["arg"];
+        if (b.contains("arg")) call.arg = std::make_shared<const json>(b["arg"]);
         json targetRef = b.contains("target") ? b["target"] : json::object();
         if (targetRef.is_string()) targetRef = json{{"ref", targetRef}};
         const std::string comp = b["component"].get<std::string>();

@@ -10,12 +10,18 @@
 
 namespace engine::detail {
 
-void BehaviourThrew(Behaviour& b, const char* method, const char* what) {
-    const TypeInfo* info = TypeRegistry::Find(std::type_index(typeid(b)));
-    const std::string type = info ? info->name : std::string(typeid(b).name());
-    Log::Error(type + "." + method + " on \"" + b.gameObject().name + "\" threw: " + what +
-               "; that behaviour is disabled, the frame goes on (fix the cause and reload the scene).");
-    b.SetEnabled(false);
+void ComponentThrew(Component& c, const char* method, const char* what) {
+    const TypeInfo* info = TypeRegistry::Find(std::type_index(typeid(c)));
+    const std::string type = info ? info->name : std::string(typeid(c).name());
+    const char* kind = dynamic_cast<Behaviour*>(&c) ? "behaviour" : "component";
+    Log::Error(type + "." + method + " on \"" + c.gameObject().name + "\" threw: " + what + "; that " + kind +
+               " is disabled, the frame goes on (fix the cause and reload the scene).");
+    c.SetEnabled(false);
+}
+
+void UnownedThrew(const char* call, const char* what) {
+    Log::Error(std::string(call) + " threw: " + what +
+               "; the other calls still run, the frame goes on (fix the cause; the listener stays).");
 }
 
 } // namespace engine::detail

@@ -185,4 +185,13 @@ bool ReadFields(Component& c, const json& fields, ReadContext& ctx) {
     return ok;
 }
 
+void ReportEmptyRequiredFields(const Component& c) {
+    const TypeInfo* t = c.typeInfo();
+    if (!t) return;
+    for (const FieldInfo& f : t->fields)
+        if (f.required && f.isEmpty && f.isEmpty(c))
+            Log::Warning(t->name + " on \"" + c.name() + "\": required field \"" + f.name +
+                         "\" is empty; set it in the scene data (the steps that use it are skipped)");
+}
+
 } // namespace engine

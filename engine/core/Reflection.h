@@ -1,18 +1,22 @@
 #pragma once
 // Each component class describes its public fields and callable methods once:
 //   static void Reflect(engine::TypeBuilder<Spinner>& t) {
-//       t.field("speed", &Spinner::speed).field("target", &Spinner::target).method("Spin", &Spinner::Spin);
+//       VORTELAK_FIELDS(t, speed, axis);                    // scene name = member name
+//       t.field("target", &Spinner::goal).required();       // a scene name of its own
+//       t.method("Spin", &Spinner::Spin);
 //   }
 //   VORTELAK_COMPONENT(Spinner)   // in the .cpp
 // Scene files fill the fields by name; Instantiate copies them, pointing references inside a copy
-// at the copy.
+// at the copy. A required field still empty when its behaviour starts is reported once.
+// Headers declare Reflect with engine/core/ReflectFwd.h; only the .cpp needs this file.
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
-#include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <array>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -62,10 +66,16 @@ struct CopyContext {
     }
 };
 
-template <class V, class Enable = void> struct FieldTraits; // unsupported field types fail to compile
-
+/// Field types that can be "not set" (references, assets, lists of them, text) say so with
+/// FieldTraits<V>::IsEmpty; only those fields can be marked required.
+template <class V>
+concept EmptiableField = requires(const V& v) {
+    { FieldTraits<V>::IsEmpty(v) } -> std::same_as<bool>;
+};
 
 namespace detail {
+template <class V> inline constexpr bool kIsSharedPtr = false;
+template <class V> inline constexpr bool kIsSharedPtr<std::shared_ptr<V>> = true;
 bool ReadFloat(float& v, const json& j);
 bool ReadVector(float* out, int n, const json& j, float fillLast);
 GameObject* ResolveRef(const json& j, ResolveScope& scope, ReadContext& ctx, bool& isNull);
@@ -112,6 +122,7 @@ template <> struct FieldTraits<std::string> {
         return true;
     }
     static void Copy(std::string& d, const std::string& s, const CopyContext&) { d = s; }
+    static bool IsEmpty(const std::string& v) { return v.empty(); }
 };
 template <> struct FieldTraits<Vector2> {
     static bool Read(Vector2& v, const json& j, ReadContext&) { return detail::ReadVector(&v.x, 2, j, 0); }
@@ -174,6 +185,12 @@ template <class V> struct FieldTraits<std::vector<V>> {
         d.resize(s.size());
         for (size_t i = 0; i < s.size(); ++i) FieldTraits<V>::Copy(d[i], s[i], c);
     }
+    /// A list is empty when no element is set.
+    static bool IsEmpty(const std::vector<V>& v) requires EmptiableField<V> {
+        for (const V& e : v)
+            if (!FieldTraits<V>::IsEmpty(e)) return false;
+        return true;
+    }
 };
 template <class V, size_t N> struct FieldTraits<std::array<V, N>> {
     static bool Read(std::array<V, N>& v, const json& j, ReadContext& ctx) {
@@ -184,6 +201,11 @@ template <class V, size_t N> struct FieldTraits<std::array<V, N>> {
     }
     static void Copy(std::array<V, N>& d, const std::array<V, N>& s, const CopyContext& c) {
         for (size_t i = 0; i < N; ++i) FieldTraits<V>::Copy(d[i], s[i], c);
+    }
+    static bool IsEmpty(const std::array<V, N>& v) requires EmptiableField<V> {
+        for (const V& e : v)
+            if (!FieldTraits<V>::IsEmpty(e)) return false;
+        return true;
     }
 };
 
@@ -229,6 +251,7 @@ template <class T> struct FieldTraits<Ref<T>> {
         else
             d.reset(t);
     }
+    static bool IsEmpty(const Ref<T>& v) { return !v; }
 };
 
 template <class T>
@@ -255,12 +278,17 @@ template <AssetClass T> struct FieldTraits<std::shared_ptr<T>> {
         return true;
     }
     static void Copy(std::shared_ptr<T>& d, const std::shared_ptr<T>& s, const CopyContext&) { d = s; }
+    static bool IsEmpty(const std::shared_ptr<T>& v) { return !v; }
 };
 
 struct FieldInfo {
     std::string name;
     std::function<bool(Component&, const json&, ReadContext&)> read;
     std::function<void(Component&, const Component&, const CopyContext&)> copy;
+    /// True when the field is not set in `c`; null for types that are never "not set" (numbers).
+    std::function<bool(const Component& c)> isEmpty;
+    /// Reported once, before its behaviour's Start, when still empty.
+    bool required = false;
 };
 
 struct MethodInfo {
@@ -299,6 +327,7 @@ public:
 
 template <class T> class TypeBuilder {
 public:
+    using Type = T;
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     /// Describes a field (member of T or of a base of T) under a name used by scene files.
@@ -312,12 +341,31 @@ public:
         f.copy = [member](Component& d, const Component& s, const CopyContext& ctx) {
             FieldTraits<M>::Copy(static_cast<T&>(d).*member, static_cast<const T&>(s).*member, ctx);
         };
-        for (auto& existing : info_.fields)
-            if (existing.name == f.name) {
-                existing = std::move(f);
+        if constexpr (EmptiableField<M>)
+            f.isEmpty = [member](const Component& c) {
+                return FieldTraits<M>::IsEmpty(static_cast<const T&>(c).*member);
+            };
+        else if constexpr (detail::kIsSharedPtr<M>) // shared things whose traits live elsewhere
+            f.isEmpty = [member](const Component& c) { return !(static_cast<const T&>(c).*member); };
+        for (size_t i = 0; i < info_.fields.size(); ++i)
+            if (info_.fields[i].name == f.name) {
+                info_.fields[i] = std::move(f);
+                lastField_ = i;
                 return *this;
             }
+        lastField_ = info_.fields.size();
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// Marks the field described just before as required: when it is still empty as its behaviour
+    /// starts, one warning names the object, the class and the field. Only for fields that can be
+    /// empty (references, assets, lists of them, text).
+    TypeBuilder& required() {
+        VORTELAK_ASSERT(lastField_ < info_.fields.size(), "required() must follow a field()");
+        FieldInfo& f = info_.fields[lastField_];
+        VORTELAK_ASSERT(static_cast<bool>(f.isEmpty), "required() on a field that is never empty");
+        f.required = true;
         return *this;
     }
 
@@ -357,6 +405,7 @@ public:
 
 private:
     TypeInfo& info_;
+    size_t lastField_ = static_cast<size_t>(-1);
 };
 
 template <class T>
@@ -380,6 +429,9 @@ template <class T> bool TypeRegistry::Register(const char* name) {
 
 /// Reads the named fields of `json` into `c` (unknown names are errors naming file and path).
 bool ReadFields(Component& c, const json& fields, ReadContext& ctx);
+/// Logs one warning for each required field of `c` that is empty; the engine calls it once per
+/// behaviour, just before its Start.
+void ReportEmptyRequiredFields(const Component& c);
 
 } // namespace engine
 
@@ -391,8 +443,34 @@ bool ReadFields(Component& c, const json& fields, ReadContext& ctx);
     static const bool VORTELAK_CONCAT(vortelakComponent_, __LINE__) =                                        \
         ::engine::TypeRegistry::Register<T>(NAME)
 
-
 #include "engine/core/EngineSystem.h" // VORTELAK_CONCAT
+
+/// Describes fields whose scene name is their member name, naming each once:
+///   VORTELAK_FIELDS(t, secretKey, player, camera);
+/// is t.field("secretKey", &T::secretKey).field("player", &T::player).field("camera", &T::camera);
+/// and gives the builder back, so `.method(...)` may follow. Up to 256 names.
+#define VORTELAK_FIELDS(t, ...) (t) VORTELAK_FOR_EACH_(VORTELAK_FIELD_, t, __VA_ARGS__)
+/// The same for required fields: each is described and marked required().
+#define VORTELAK_REQUIRED_FIELDS(t, ...) (t) VORTELAK_FOR_EACH_(VORTELAK_REQUIRED_FIELD_, t, __VA_ARGS__)
+
+#define VORTELAK_FIELD_(t, m) .field(#m, &std::remove_reference_t<decltype(t)>::Type::m)
+#define VORTELAK_REQUIRED_FIELD_(t, m) .field(#m, &std::remove_reference_t<decltype(t)>::Type::m).required()
+// One step per name: each rescan of VORTELAK_EXPAND_ takes the next name (4^4 rescans).
+#define VORTELAK_PARENS_ ()
+#define VORTELAK_EXPAND_(...)                                                                                \
+    VORTELAK_EXPAND3_(VORTELAK_EXPAND3_(VORTELAK_EXPAND3_(VORTELAK_EXPAND3_(__VA_ARGS__))))
+#define VORTELAK_EXPAND3_(...)                                                                               \
+    VORTELAK_EXPAND2_(VORTELAK_EXPAND2_(VORTELAK_EXPAND2_(VORTELAK_EXPAND2_(__VA_ARGS__))))
+#define VORTELAK_EXPAND2_(...)                                                                               \
+    VORTELAK_EXPAND1_(VORTELAK_EXPAND1_(VORTELAK_EXPAND1_(VORTELAK_EXPAND1_(__VA_ARGS__))))
+#define VORTELAK_EXPAND1_(...)                                                                               \
+    VORTELAK_EXPAND0_(VORTELAK_EXPAND0_(VORTELAK_EXPAND0_(VORTELAK_EXPAND0_(__VA_ARGS__))))
+#define VORTELAK_EXPAND0_(...) __VA_ARGS__
+#define VORTELAK_FOR_EACH_(macro, t, ...)                                                                    \
+    __VA_OPT__(VORTELAK_EXPAND_(VORTELAK_FOR_EACH_STEP_(macro, t, __VA_ARGS__)))
+#define VORTELAK_FOR_EACH_STEP_(macro, t, m, ...)                                                            \
+    macro(t, m) __VA_OPT__(VORTELAK_FOR_EACH_AGAIN_ VORTELAK_PARENS_(macro, t, __VA_ARGS__))
+#define VORTELAK_FOR_EACH_AGAIN_() VORTELAK_FOR_EACH_STEP_
 
 namespace engine {
 /// Raw JSON kept as it is (for small data tables such as an animator's states).

@@ -1,16 +1,23 @@
 #include "engine/core/Routine.h"
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
 void Routine::promise_type::unhandled_exception() {
-    Log::Error("A routine threw an exception; it is stopped. Routines must report failures, not throw.");
-    if (entry) entry->stopped = true;
+    // Kept for the scheduler, which reports it once the resume has returned.
+    if (entry) {
+        entry->error = std::current_exception();
+        entry->stopped = true;
+    } else {
+        Log::Error("A routine that the scheduler does not run threw; it ends here.");
+    }
 }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
@@ -28,6 +35,8 @@ Routine::~Routine() {
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
+    // A throw ends the whole routine: the routines awaiting this one never resume.
+    if (p.entry && p.entry->error) return std::noop_coroutine();
     if (p.parent) {
         if (p.entry) p.entry->leaf = p.parent;
         return p.parent;
@@ -74,6 +83,8 @@ RoutineScheduler::~RoutineScheduler() { Clear(); }
 
 RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine r) {
     if (!r.valid()) return {};
+    VORTELAK_ASSERT(!r.handle().promise().entry && !r.handle().done(),
+                    "a routine was started that already ran (started before, or awaited by another)");
     auto entry = std::make_unique<RoutineEntry>();
     RoutineEntry* e = entry.get();
     e->id = nextId_++;
@@ -85,7 +96,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine r) {
     added_.push_back(std::move(entry));
     const RoutineHandle h{e->id};
     ++depth_;
-    e->leaf.resume();
+    Resume(*e);
     --depth_;
     if (depth_ == 0 && (e->done || e->stopped)) Collect();
     return h;
@@ -123,7 +134,15 @@ bool RoutineScheduler::Ready(RoutineEntry& e, RoutinePhase phase) {
     case WaitKind::RealSeconds:
         return Time::realtimeSinceStartup() + kEps >= e.wakeAt;
     case WaitKind::Until:
-        return !e.pred || e.pred();
+        if (!e.pred) return true;
+        try {
+            return e.pred();
+        } catch (...) {
+            e.error = std::current_exception();
+            e.stopped = true;
+            ReportFailure(e);
+            return false;
+        }
     default:
         return false;
     }
@@ -148,10 +167,26 @@ void RoutineScheduler::Tick(RoutinePhase phase) {
         if (!Ready(e, phase)) continue;
         e.kind = WaitKind::None;
         e.pred = nullptr;
-        e.leaf.resume();
+        Resume(e);
     }
     --depth_;
     if (depth_ == 0) Collect();
+}
+
+void RoutineScheduler::Resume(RoutineEntry& e) {
+    VORTELAK_ASSERT(e.leaf && !e.leaf.done(), "a routine was resumed after it had ended");
+    e.leaf.resume();
+    if (e.error) ReportFailure(e);
+}
+
+void RoutineScheduler::ReportFailure(RoutineEntry& e) {
+    const std::exception_ptr error = std::exchange(e.error, nullptr);
+    const auto rethrow = [&error] { std::rethrow_exception(error); };
+    if (Behaviour* owner = e.owner.get())
+        CallGuarded(*owner, "routine", rethrow);
+    else
+        CallGuardedUnowned(e.hasOwner ? "A routine whose behaviour is gone" : "A routine with no owner",
+                           rethrow);
 }
 
 void RoutineScheduler::Collect() {

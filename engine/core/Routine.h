@@ -7,6 +7,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -120,6 +121,8 @@ struct RoutineEntry {
     std::function<bool()> pred;
     bool done = false;
     bool stopped = false;
+    /// What the routine threw; reported by the scheduler once the resume returns.
+    std::exception_ptr error;
     void SetWait(WaitKind k, double at);
 };
 
@@ -147,6 +150,10 @@ public:
 
 private:
     bool Ready(RoutineEntry& e, RoutinePhase phase);
+    /// Runs `e` from its leaf up to its next wait or its end; a throw ends it and is reported.
+    void Resume(RoutineEntry& e);
+    /// Logs what `e` threw (with its owner) and disables the owner.
+    void ReportFailure(RoutineEntry& e);
     std::vector<std::unique_ptr<RoutineEntry>> entries_;
     std::vector<std::unique_ptr<RoutineEntry>> added_;
     uint64_t nextId_ = 1;

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/ui/InputField.h"
@@ -26,10 +27,11 @@ bool& Selecting() {
     return b;
 }
 
-template <class F> void Send(GameObject* go, F&& f) {
+// Every live behaviour on `go` gets the moment, each through the guard.
+template <class F> void Send(GameObject* go, const char* method, F&& f) {
     if (!go) return;
     for (Behaviour* b : go->GetComponents<Behaviour>())
-        if (b->isActiveAndEnabled()) f(*b);
+        if (b->isActiveAndEnabled()) CallGuarded(*b, method, [&] { f(*b); });
 }
 
 bool HasLiveBehaviour(const GameObject& go) {
@@ -66,18 +68,20 @@ GameObject* DragHandler(GameObject* hit) {
 }
 
 void BeginDrag(GameObject* g, const PointerEventData& e) {
-    if (Selectable* s = g ? g->GetComponent<Selectable>() : nullptr; s && s->wantsDrag()) s->OnBeginDrag(e);
+    if (Selectable* s = g ? g->GetComponent<Selectable>() : nullptr; s && s->wantsDrag())
+        CallGuarded(*s, "OnBeginDrag", [&] { s->OnBeginDrag(e); });
 }
 void Drag(GameObject* g, const PointerEventData& e, Vector2 delta) {
     if (!g) return;
     if (Selectable* s = g->GetComponent<Selectable>(); s && s->wantsDrag()) {
-        s->OnDrag(e);
+        CallGuarded(*s, "OnDrag", [&] { s->OnDrag(e); });
         return;
     }
-    if (ScrollRect* s = g->GetComponent<ScrollRect>()) s->OnDrag(delta);
+    if (ScrollRect* s = g->GetComponent<ScrollRect>()) CallGuarded(*s, "OnDrag", [&] { s->OnDrag(delta); });
 }
 void EndDrag(GameObject* g, const PointerEventData& e) {
-    if (Selectable* s = g ? g->GetComponent<Selectable>() : nullptr; s && s->wantsDrag()) s->OnEndDrag(e);
+    if (Selectable* s = g ? g->GetComponent<Selectable>() : nullptr; s && s->wantsDrag())
+        CallGuarded(*s, "OnEndDrag", [&] { s->OnEndDrag(e); });
 }
 
 std::vector<GameObject*> Chain(GameObject* g) {
@@ -108,8 +112,8 @@ void EventSystem::SetSelected(GameObject* go) {
     if (old == go) return;
     Selecting() = true;
     Selection().reset(go);
-    Send(old, [](Behaviour& b) { b.OnDeselect(); });
-    Send(go, [](Behaviour& b) { b.OnSelect(); });
+    Send(old, "OnDeselect", [](Behaviour& b) { b.OnDeselect(); });
+    Send(go, "OnSelect", [](Behaviour& b) { b.OnSelect(); });
     Selecting() = false;
 }
 
@@ -177,13 +181,13 @@ void EventSystem::ProcessPointer(int id, Vector2 position, bool valid, const boo
     std::vector<GameObject*> now = Chain(hit);
     for (auto& r : p.entered)
         if (GameObject* g = r.get(); g && std::find(now.begin(), now.end(), g) == now.end())
-            Send(g, [&](Behaviour& b) { b.OnPointerExit(e); });
+            Send(g, "OnPointerExit", [&](Behaviour& b) { b.OnPointerExit(e); });
     std::vector<GameObject*> before;
     for (auto& r : p.entered)
         if (r) before.push_back(r.get());
     for (auto it = now.rbegin(); it != now.rend(); ++it)
         if (std::find(before.begin(), before.end(), *it) == before.end())
-            Send(*it, [&](Behaviour& b) { b.OnPointerEnter(e); });
+            Send(*it, "OnPointerEnter", [&](Behaviour& b) { b.OnPointerEnter(e); });
     p.entered.clear();
     for (GameObject* g : now) p.entered.emplace_back(g);
     p.hover.reset(hit);
@@ -205,7 +209,7 @@ void EventSystem::ProcessPointer(int id, Vector2 position, bool valid, const boo
             p.pressPosition[b] = position;
             p.dragging[b] = false;
             p.drag[b].reset(b == 0 ? DragHandler(hit) : nullptr);
-            Send(handler, [&](Behaviour& x) { x.OnPointerDown(e); });
+            Send(handler, "OnPointerDown", [&](Behaviour& x) { x.OnPointerDown(e); });
             if (GameObject* d = p.drag[b].get(); d && d->GetComponent<Selectable>()) {
                 // Sliders follow the pointer from the first touch.
                 p.dragging[b] = true;
@@ -227,11 +231,11 @@ void EventSystem::ProcessPointer(int id, Vector2 position, bool valid, const boo
         }
         if (up[b] || (!held[b] && p.press[b])) {
             GameObject* pressed = p.press[b].get();
-            Send(pressed, [&](Behaviour& x) { x.OnPointerUp(e); });
+            Send(pressed, "OnPointerUp", [&](Behaviour& x) { x.OnPointerUp(e); });
             // A click needs the release over the object that took the press, and no drag between.
             const bool dragged = p.dragging[b] && p.drag[b] && p.drag[b]->GetComponent<ScrollRect>();
             if (pressed && valid && PressHandler(hit) == pressed && !dragged)
-                Send(pressed, [&](Behaviour& x) { x.OnPointerClick(e); });
+                Send(pressed, "OnPointerClick", [&](Behaviour& x) { x.OnPointerClick(e); });
             if (p.dragging[b]) EndDrag(p.drag[b].get(), e);
             p.press[b].reset();
             p.drag[b].reset();
@@ -244,7 +248,8 @@ void EventSystem::ProcessPointer(int id, Vector2 position, bool valid, const boo
 void EventSystem::ProcessScroll(Vector2 position) {
     UiSystem* ui = UiSystem::Get();
     GameObject* hit = ui ? ui->Raycast(position) : nullptr;
-    if (ScrollRect* s = InParents<ScrollRect>(hit)) s->OnScroll(Input::mouseScrollDelta().y);
+    if (ScrollRect* s = InParents<ScrollRect>(hit))
+        CallGuarded(*s, "OnScroll", [&] { s->OnScroll(Input::mouseScrollDelta().y); });
 }
 
 void EventSystem::ProcessNavigation() {
@@ -254,8 +259,9 @@ void EventSystem::ProcessNavigation() {
     Selectable* s = sel ? sel->GetComponent<Selectable>() : nullptr;
     if (s && !s->isActiveAndEnabled()) s = nullptr;
 
-    if (Input::GetButtonDown("Submit") && s && s->IsInteractable() && !typing) s->OnSubmit();
-    if (Input::GetButtonDown("Cancel") && s) s->OnCancel();
+    if (Input::GetButtonDown("Submit") && s && s->IsInteractable() && !typing)
+        CallGuarded(*s, "OnSubmit", [&] { s->OnSubmit(); });
+    if (Input::GetButtonDown("Cancel") && s) CallGuarded(*s, "OnCancel", [&] { s->OnCancel(); });
     if (typing) return; // arrow keys move the caret instead
 
     Vector2 dir{0, 0};

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/input/TextInput.h"
@@ -52,10 +53,11 @@ glm::ivec4 ToClip(const glm::vec4& c) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-template <class F> void SendToBehaviours(GameObject* go, F&& f) {
+// Every live behaviour on `go` gets the moment, each through the guard.
+template <class F> void SendToBehaviours(GameObject* go, const char* method, F&& f) {
     if (!go) return;
     for (Behaviour* b : go->GetComponents<Behaviour>())
-        if (b->isActiveAndEnabled()) f(*b);
+        if (b->isActiveAndEnabled()) CallGuarded(*b, method, [&] { f(*b); });
 }
 } // namespace
 
@@ -219,12 +221,13 @@ void UiSystem::UpdateWorldPointer() {
     if (Picker()) hit = Picker()(Input::mousePosition());
     GameObject* old = worldHover_.get();
     if (old != hit) {
-        SendToBehaviours(old, [](Behaviour& b) { b.OnMouseExit(); });
+        SendToBehaviours(old, "OnMouseExit", [](Behaviour& b) { b.OnMouseExit(); });
         worldHover_.reset(hit);
-        SendToBehaviours(hit, [](Behaviour& b) { b.OnMouseEnter(); });
+        SendToBehaviours(hit, "OnMouseEnter", [](Behaviour& b) { b.OnMouseEnter(); });
     }
-    SendToBehaviours(hit, [](Behaviour& b) { b.OnMouseOver(); });
-    if (hit && Input::GetMouseButtonDown(0)) SendToBehaviours(hit, [](Behaviour& b) { b.OnMouseDown(); });
+    SendToBehaviours(hit, "OnMouseOver", [](Behaviour& b) { b.OnMouseOver(); });
+    if (hit && Input::GetMouseButtonDown(0))
+        SendToBehaviours(hit, "OnMouseDown", [](Behaviour& b) { b.OnMouseDown(); });
 }
 
 void AppendDrawList(DrawList2D& dst, const DrawList2D& src) {

@@ -1,7 +1,7 @@
 #pragma once
 // The item table: id, the name shown under the slots, and the world pickup that yields the item.
 // Scene data writes items by number or by name ("Soda").
-#include "engine/core/EnumNames.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <array>
 #include <cstdint>
