@@ -5,6 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
@@ -74,18 +75,9 @@ VORTELAK_SYSTEM(AutoplaySystem);
 } // namespace
 
 void AutoplayBot::Reflect(TypeBuilder<AutoplayBot>& t) {
-    t.field("reachRadius", &AutoplayBot::reachRadius)
-        .field("cornerRadius", &AutoplayBot::cornerRadius)
-        .field("cornerClearance", &AutoplayBot::cornerClearance)
-        .field("maxTurnRate", &AutoplayBot::maxTurnRate)
-        .field("walkCone", &AutoplayBot::walkCone)
-        .field("runCone", &AutoplayBot::runCone)
-        .field("runStopStamina", &AutoplayBot::runStopStamina)
-        .field("runStartStamina", &AutoplayBot::runStartStamina)
-        .field("stuckSeconds", &AutoplayBot::stuckSeconds)
-        .field("maxStuckPerTarget", &AutoplayBot::maxStuckPerTarget)
-        .field("restSeconds", &AutoplayBot::restSeconds)
-        .field("minTargetDistance", &AutoplayBot::minTargetDistance);
+    VORTELAK_FIELDS(t, reachRadius, cornerRadius, cornerClearance, maxTurnRate, walkCone, runCone,
+                    runStopStamina, runStartStamina, stuckSeconds, maxStuckPerTarget, restSeconds,
+                    minTargetDistance);
 }
 
 void AutoplayBot::Install() { gInstalled = true; }

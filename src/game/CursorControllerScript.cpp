@@ -1,6 +1,7 @@
 #include "src/game/CursorControllerScript.h"
 
 #include "engine/core/Input.h"
+#include "engine/core/Reflection.h"
 
 using namespace engine;
 

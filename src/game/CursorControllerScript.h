@@ -1,7 +1,7 @@
 #pragma once
 // Locks the cursor to the window centre and hides it, or frees and shows it.
 #include "engine/core/Behaviour.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 class CursorControllerScript : public engine::Behaviour {
 public:

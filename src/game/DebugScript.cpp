@@ -1,12 +1,11 @@
 #include "src/game/DebugScript.h"
 
 #include "engine/app/App.h"
+#include "engine/core/Reflection.h"
 
 using namespace engine;
 
-void DebugScript::Reflect(TypeBuilder<DebugScript>& t) {
-    t.field("limitFramerate", &DebugScript::limitFramerate).field("framerate", &DebugScript::framerate);
-}
+void DebugScript::Reflect(TypeBuilder<DebugScript>& t) { VORTELAK_FIELDS(t, limitFramerate, framerate); }
 
 void DebugScript::Start() {
     if (!limitFramerate) return;

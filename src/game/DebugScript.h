@@ -1,7 +1,7 @@
 #pragma once
 // Optional frame-rate cap set from scene data.
 #include "engine/core/Behaviour.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 class DebugScript : public engine::Behaviour {
 public:

@@ -1,6 +1,7 @@
 #include "src/game/EndlessTextScript.h"
 
 #include "engine/app/Prefs.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Text.h"
 #include "src/common/PrefKeys.h"
 
@@ -8,9 +9,7 @@
 
 using namespace engine;
 
-void EndlessTextScript::Reflect(TypeBuilder<EndlessTextScript>& t) {
-    t.field("text", &EndlessTextScript::text);
-}
+void EndlessTextScript::Reflect(TypeBuilder<EndlessTextScript>& t) { VORTELAK_REQUIRED_FIELDS(t, text); }
 
 void EndlessTextScript::Start() {
     if (text)

@@ -2,7 +2,7 @@
 // Adds the "endless" mode's high score as a second line of a label.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace engine {
 class Text;

@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -64,91 +65,37 @@ GameControllerScript::GameControllerScript() {
 GameControllerScript::~GameControllerScript() = default;
 
 void GameControllerScript::Reflect(TypeBuilder<GameControllerScript>& t) {
-    using G = GameControllerScript;
-    t.field("secretKey", &G::secretKey)
-        .field("chaseAudioSource", &G::chaseAudioSource)
-        .field("chaseMusicClip", &G::chaseMusicClip)
-        .field("aud_3rdNotebookCustom", &G::aud_3rdNotebookCustom)
-        .field("cursorController", &G::cursorController)
-        .field("player", &G::player)
-        .field("playerTransform", &G::playerTransform)
-        .field("cameraTransform", &G::cameraTransform)
-        .field("camera", &G::camera)
-        .field("entrances", &G::entrances)
-        .field("morvoTutor", &G::morvoTutor)
-        .field("morvoTutor2", &G::morvoTutor2)
-        .field("morvo", &G::morvo)
-        .field("morvo2", &G::morvo2)
-        .field("aud_Prize", &G::aud_Prize)
-        .field("aud_AllNotebooks", &G::aud_AllNotebooks)
-        .field("aud_NULLhaha", &G::aud_NULLhaha)
-        .field("principal", &G::principal)
-        .field("crafters", &G::crafters)
-        .field("playtime", &G::playtime)
-        .field("gottaSweep", &G::gottaSweep)
-        .field("bully", &G::bully)
-        .field("firstPrize", &G::firstPrize)
-        .field("quarter", &G::quarter)
-        .field("tutorMorvo", &G::tutorMorvo)
-        .field("boots", &G::boots)
-        .field("style", &G::style)
-        .field("mode", &G::mode)
-        .field("failedNotebooks", &G::failedNotebooks)
-        .field("spoopMode", &G::spoopMode)
-        .field("finaleMode", &G::finaleMode)
-        .field("mouseLocked", &G::mouseLocked)
-        .field("exitsReached", &G::exitsReached)
-        .field("lastestExit", &G::lastestExit)
-        .field("itemSelected", &G::itemSelected)
-        .field("item", &G::item)
-        .field("itemSlot", &G::itemSlot)
-        .field("itemSelectOffset", &G::itemSelectOffset)
-        .field("itemText", &G::itemText)
-        .field("itemTextures", &G::itemTextures)
-        .field("bsodaSpray", &G::bsodaSpray)
-        .field("alarmClock", &G::alarmClock)
-        .field("ChalkCloud", &G::ChalkCloud)
-        .field("playerCharacter", &G::playerCharacter)
-        .field("notebookCount", &G::notebookCount)
-        .field("pauseMenu", &G::pauseMenu)
-        .field("warning", &G::warning)
-        .field("reticle", &G::reticle)
-        .field("itemSelect", &G::itemSelect)
-        .field("audioDevice", &G::audioDevice)
-        .field("aud_Soda", &G::aud_Soda)
-        .field("aud_Spray", &G::aud_Spray)
-        .field("aud_Coming", &G::aud_Coming)
-        .field("aud_Whistle", &G::aud_Whistle)
-        .field("aud_buzz", &G::aud_buzz)
-        .field("aud_Hang", &G::aud_Hang)
-        .field("escapeVariants", &G::escapeVariants)
-        .field("aud_Switch", &G::aud_Switch)
-        .field("schoolMusic", &G::schoolMusic)
-        .field("learnMusic", &G::learnMusic)
-        .field("escapeMusic", &G::escapeMusic)
-        .field("sceneName", &G::sceneName)
-        .field("aud_noteSound", &G::aud_noteSound);
-    t.method("CollectNotebook", &G::CollectNotebook)
-        .method("ActivateSpoopMode", &G::ActivateSpoopMode)
-        .method("GetAngry", &G::GetAngry)
-        .method("ActivateLearningGame", &G::ActivateLearningGame)
-        .method("ExitReached", &G::ExitReached)
-        .method("DespawnCrafters", &G::DespawnCrafters)
-        .method("Fliparoo", &G::Fliparoo)
-        .method("StartCustomChaseMusic", &G::StartCustomChaseMusic)
-        .method("PlayerIncrease", &G::PlayerIncrease)
-        .method("LockMouse", &G::LockMouse)
-        .method("UnlockMouse", &G::UnlockMouse)
-        .method("PauseGame", &G::PauseGame)
-        .method("UnpauseGame", &G::UnpauseGame)
-        .method("ExitGame", &G::ExitGame)
-        .method("CollectItem", &G::CollectItem)
-        .method("LoseItem", &G::LoseItem)
-        .method("SelectSlot0", &G::SelectSlot0)
-        .method("SelectSlot1", &G::SelectSlot1)
-        .method("SelectSlot2", &G::SelectSlot2)
-        .method("SelectSlot3", &G::SelectSlot3)
-        .method("SelectSlot4", &G::SelectSlot4);
+    VORTELAK_REQUIRED_FIELDS(t, player, camera, cursorController, notebookCount, pauseMenu);
+    VORTELAK_FIELDS(t, secretKey, chaseAudioSource, chaseMusicClip, aud_3rdNotebookCustom, playerTransform,
+                    cameraTransform, entrances, morvoTutor, morvoTutor2, morvo, morvo2, aud_Prize,
+                    aud_AllNotebooks, aud_NULLhaha, principal, crafters, playtime, gottaSweep, bully,
+                    firstPrize, quarter, tutorMorvo, boots, style, mode, failedNotebooks, spoopMode,
+                    finaleMode, mouseLocked, exitsReached, lastestExit, itemSelected, item, itemSlot,
+                    itemSelectOffset, itemText, itemTextures, bsodaSpray, alarmClock, ChalkCloud,
+                    playerCharacter, warning, reticle, itemSelect, audioDevice, aud_Soda, aud_Spray,
+                    aud_Coming, aud_Whistle, aud_buzz, aud_Hang, escapeVariants, aud_Switch, schoolMusic,
+                    learnMusic, escapeMusic, sceneName, aud_noteSound)
+        .method("CollectNotebook", &GameControllerScript::CollectNotebook)
+        .method("ActivateSpoopMode", &GameControllerScript::ActivateSpoopMode)
+        .method("GetAngry", &GameControllerScript::GetAngry)
+        .method("ActivateLearningGame", &GameControllerScript::ActivateLearningGame)
+        .method("ExitReached", &GameControllerScript::ExitReached)
+        .method("DespawnCrafters", &GameControllerScript::DespawnCrafters)
+        .method("Fliparoo", &GameControllerScript::Fliparoo)
+        .method("StartCustomChaseMusic", &GameControllerScript::StartCustomChaseMusic)
+        .method("PlayerIncrease", &GameControllerScript::PlayerIncrease)
+        .method("LockMouse", &GameControllerScript::LockMouse)
+        .method("UnlockMouse", &GameControllerScript::UnlockMouse)
+        .method("PauseGame", &GameControllerScript::PauseGame)
+        .method("UnpauseGame", &GameControllerScript::UnpauseGame)
+        .method("ExitGame", &GameControllerScript::ExitGame)
+        .method("CollectItem", &GameControllerScript::CollectItem)
+        .method("LoseItem", &GameControllerScript::LoseItem)
+        .method("SelectSlot0", &GameControllerScript::SelectSlot0)
+        .method("SelectSlot1", &GameControllerScript::SelectSlot1)
+        .method("SelectSlot2", &GameControllerScript::SelectSlot2)
+        .method("SelectSlot3", &GameControllerScript::SelectSlot3)
+        .method("SelectSlot4", &GameControllerScript::SelectSlot4);
 }
 
 void GameControllerScript::Start() {

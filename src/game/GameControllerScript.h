@@ -4,7 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 #include "engine/core/Routine.h"
 #include "src/common/Items.h"
 #include "src/player/ControllerLink.h"

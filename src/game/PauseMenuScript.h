@@ -2,7 +2,7 @@
 // Keeps the cursor free while the pause menu is shown (player movement would lock it again).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 class GameControllerScript;
 

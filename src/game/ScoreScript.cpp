@@ -2,6 +2,7 @@
 
 #include "engine/app/Prefs.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Text.h"
 #include "src/common/Modes.h"
 #include "src/common/PrefKeys.h"
@@ -12,8 +13,8 @@
 using namespace engine;
 
 void ScoreScript::Reflect(TypeBuilder<ScoreScript>& t) {
-    t.field("scoreText", &ScoreScript::scoreText);
-    t.field("text", &ScoreScript::text);
+    VORTELAK_REQUIRED_FIELDS(t, text);
+    VORTELAK_FIELDS(t, scoreText);
 }
 
 void ScoreScript::Start() {

@@ -2,7 +2,7 @@
 // The "endless" mode's score label: shows the notebooks of the last endless run.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace engine {
 class GameObject;

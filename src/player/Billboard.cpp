@@ -1,6 +1,7 @@
 #include "src/player/Billboard.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/render/Camera.h"
 
 using namespace engine;

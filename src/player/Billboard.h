@@ -2,7 +2,7 @@
 // Turns a flat picture to face the main camera about the vertical axis, keeping it upright.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace engine {
 class Camera;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -16,19 +17,9 @@ using namespace engine;
 VORTELAK_COMPONENT(CameraScript);
 
 void CameraScript::Reflect(TypeBuilder<CameraScript>& t) {
-    t.field("player", &CameraScript::player)
-        .field("ps", &CameraScript::ps)
-        .field("morvo", &CameraScript::morvo)
-        .field("initVelocity", &CameraScript::initVelocity)
-        .field("velocity", &CameraScript::velocity)
-        .field("gravity", &CameraScript::gravity)
-        .field("offset", &CameraScript::offset)
-        .field("jumpHeight", &CameraScript::jumpHeight)
-        .field("jumpHeightV3", &CameraScript::jumpHeightV3)
-        .field("cameraConfig", &CameraScript::cameraConfig)
-        .field("sensitivity", &CameraScript::sensitivity)
-        .field("touchSensitivity", &CameraScript::touchSensitivity)
-        .field("freeCameraMode", &CameraScript::freeCameraMode)
+    VORTELAK_REQUIRED_FIELDS(t, player, ps);
+    VORTELAK_FIELDS(t, morvo, initVelocity, velocity, gravity, offset, jumpHeight, jumpHeightV3, cameraConfig,
+                    sensitivity, touchSensitivity, freeCameraMode)
         .method("ApplyAssetSettings", &CameraScript::ApplyAssetSettings)
         .method("SetFOV", &CameraScript::SetFOV)
         .method("SetSensitivity", &CameraScript::SetSensitivity)

@@ -1,13 +1,14 @@
 #include "src/player/CameraScript_Simple.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 
 using namespace engine;
 
 VORTELAK_COMPONENT(CameraScript_Simple);
 
 void CameraScript_Simple::Reflect(TypeBuilder<CameraScript_Simple>& t) {
-    t.field("player", &CameraScript_Simple::player);
+    VORTELAK_REQUIRED_FIELDS(t, player);
 }
 
 void CameraScript_Simple::Start() {

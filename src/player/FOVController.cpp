@@ -3,6 +3,7 @@
 #include "engine/app/Prefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Slider.h"
 #include "src/common/PrefKeys.h"
@@ -17,8 +18,8 @@ using namespace engine;
 VORTELAK_COMPONENT(FOVController);
 
 void FOVController::Reflect(TypeBuilder<FOVController>& t) {
-    t.field("cameraConfig", &FOVController::cameraConfig)
-        .method("ApplyFOVChange", &FOVController::ApplyFOVChange);
+    VORTELAK_REQUIRED_FIELDS(t, cameraConfig);
+    t.method("ApplyFOVChange", &FOVController::ApplyFOVChange);
 }
 
 void FOVController::Awake() {

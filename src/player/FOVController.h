@@ -3,7 +3,7 @@
 // shared settings, the store and the cameras.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace engine {
 class Slider;

@@ -2,6 +2,7 @@
 
 #include "engine/app/Prefs.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
 #include "src/common/PrefKeys.h"
 
 #include <cmath>
@@ -11,9 +12,7 @@ using namespace engine;
 VORTELAK_COMPONENT(FreeCameraConfig);
 
 void FreeCameraConfig::Reflect(TypeBuilder<FreeCameraConfig>& t) {
-    t.field("fov", &FreeCameraConfig::fov)
-        .field("sensitivity", &FreeCameraConfig::sensitivity)
-        .field("freeCameraMode", &FreeCameraConfig::freeCameraMode);
+    VORTELAK_FIELDS(t, fov, sensitivity, freeCameraMode);
 }
 
 void FreeCameraConfig::OnEnable() {

@@ -2,7 +2,7 @@
 // Camera settings shared by the camera, the field-of-view slider and the free-camera toggle: one
 // instance in a scene, referenced by all three.
 #include "engine/core/Behaviour.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 class FreeCameraConfig : public engine::Behaviour {
 public:

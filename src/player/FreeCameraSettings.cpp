@@ -3,6 +3,7 @@
 #include "engine/app/Prefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/Toggle.h"
 #include "src/common/PrefKeys.h"
 #include "src/player/CameraScript.h"
@@ -13,10 +14,8 @@ using namespace engine;
 VORTELAK_COMPONENT(FreeCameraSettings);
 
 void FreeCameraSettings::Reflect(TypeBuilder<FreeCameraSettings>& t) {
-    t.field("cameraConfig", &FreeCameraSettings::cameraConfig)
-        .field("freeCameraToggle", &FreeCameraSettings::freeCameraToggle)
-        .field("pauseMenuPanel", &FreeCameraSettings::pauseMenuPanel)
-        .field("freeCamMenuPanel", &FreeCameraSettings::freeCamMenuPanel)
+    VORTELAK_REQUIRED_FIELDS(t, cameraConfig, freeCameraToggle);
+    VORTELAK_FIELDS(t, pauseMenuPanel, freeCamMenuPanel)
         .method("OpenFreeCameraMenu", &FreeCameraSettings::OpenFreeCameraMenu)
         .method("CloseFreeCameraMenu", &FreeCameraSettings::CloseFreeCameraMenu)
         .method("OnToggleChanged", &FreeCameraSettings::OnToggleChanged);

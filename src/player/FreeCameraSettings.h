@@ -2,7 +2,7 @@
 // The free-camera toggle of the pause menu and its sub-menu.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace engine {
 class GameObject;

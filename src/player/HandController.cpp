@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Sprite.h"
@@ -16,12 +17,7 @@ using namespace engine;
 
 VORTELAK_COMPONENT(HandController);
 
-void HandController::Reflect(TypeBuilder<HandController>& t) {
-    t.field("Hand", &HandController::Hand)
-        .field("PS", &HandController::PS)
-        .field("GC", &HandController::GC)
-        .field("Item", &HandController::Item);
-}
+void HandController::Reflect(TypeBuilder<HandController>& t) { VORTELAK_FIELDS(t, Hand, PS, GC, Item); }
 
 void HandController::Start() {
     Hand = GetComponent<engine::Animator>();

@@ -3,6 +3,7 @@
 #include "engine/app/Prefs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "src/common/InputNames.h"
@@ -15,13 +16,7 @@ using namespace engine;
 VORTELAK_COMPONENT(PlayerMovement);
 
 void PlayerMovement::Reflect(TypeBuilder<PlayerMovement>& t) {
-    t.field("cc", &PlayerMovement::cc)
-        .field("walkSpeed", &PlayerMovement::walkSpeed)
-        .field("runSpeed", &PlayerMovement::runSpeed)
-        .field("stamina", &PlayerMovement::stamina)
-        .field("staminaDrop", &PlayerMovement::staminaDrop)
-        .field("staminaRise", &PlayerMovement::staminaRise)
-        .field("staminaMax", &PlayerMovement::staminaMax);
+    VORTELAK_FIELDS(t, cc, walkSpeed, runSpeed, stamina, staminaDrop, staminaRise, staminaMax);
 }
 
 void PlayerMovement::Awake() {

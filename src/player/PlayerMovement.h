@@ -3,7 +3,7 @@
 // stamina budget and turns with the horizontal look axis.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 namespace engine {
 class CharacterController;

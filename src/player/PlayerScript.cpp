@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
@@ -32,36 +33,13 @@ Vector3 AgentVelocity(const Ref<NavMeshAgent>& agent) { return agent ? agent->ve
 } // namespace
 
 void PlayerScript::Reflect(TypeBuilder<PlayerScript>& t) {
-    t.field("gc", &PlayerScript::gc)
-        .field("gameOver", &PlayerScript::gameOver)
-        .field("jumpRope", &PlayerScript::jumpRope)
-        .field("sweeping", &PlayerScript::sweeping)
-        .field("hugging", &PlayerScript::hugging)
-        .field("bootsActive", &PlayerScript::bootsActive)
-        .field("principalBugFixer", &PlayerScript::principalBugFixer)
-        .field("sweepingFailsave", &PlayerScript::sweepingFailsave)
-        .field("frozenPosition", &PlayerScript::frozenPosition)
-        .field("mouseSensitivity", &PlayerScript::mouseSensitivity)
-        .field("walkSpeed", &PlayerScript::walkSpeed)
-        .field("runSpeed", &PlayerScript::runSpeed)
-        .field("maxStamina", &PlayerScript::maxStamina)
-        .field("staminaRate", &PlayerScript::staminaRate)
-        .field("guilt", &PlayerScript::guilt)
-        .field("stamina", &PlayerScript::stamina)
-        .field("cc", &PlayerScript::cc)
-        .field("gottaSweep", &PlayerScript::gottaSweep)
-        .field("firstPrize", &PlayerScript::firstPrize)
-        .field("firstPrizeTransform", &PlayerScript::firstPrizeTransform)
-        .field("guiltType", &PlayerScript::guiltType)
-        .field("jumpRopeScreen", &PlayerScript::jumpRopeScreen)
-        .field("height", &PlayerScript::height)
-        .field("blackSky", &PlayerScript::blackSky)
+    VORTELAK_REQUIRED_FIELDS(t, gc);
+    VORTELAK_FIELDS(t, gameOver, jumpRope, sweeping, hugging, bootsActive, principalBugFixer,
+                    sweepingFailsave, frozenPosition, mouseSensitivity, walkSpeed, runSpeed, maxStamina,
+                    staminaRate, guilt, stamina, cc, gottaSweep, firstPrize, firstPrizeTransform, guiltType,
+                    jumpRopeScreen, height, blackSky, staminaBar, hud, mobile1, mobile2)
         .method("ActivateJumpRope", &PlayerScript::ActivateJumpRope)
         .method("DeactivateJumpRope", &PlayerScript::DeactivateJumpRope)
-        .field("staminaBar", &PlayerScript::staminaBar)
-        .field("hud", &PlayerScript::hud)
-        .field("mobile1", &PlayerScript::mobile1)
-        .field("mobile2", &PlayerScript::mobile2)
         .method("ActivateJumpRope", &PlayerScript::ActivateJumpRope)
         .method("DeactivateJumpRope", &PlayerScript::DeactivateJumpRope)
         .method("ActivateBoots", &PlayerScript::ActivateBoots);

@@ -1,20 +1,17 @@
-// The school scene's controller wiring, when the scene is in the content folder.
+// The school scene's controller wiring.
 #include "Fixture.h"
 
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "src/game/GameControllerScript.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace engine;
 
 TEST(SchoolScene, ControllerStartsCalmWithTheCounterAtZero) {
-    if (!std::filesystem::exists(vtest::Fixture::contentDir() + "/scenes/School.json"))
-        GTEST_SKIP() << "no School scene in content/scenes";
     vtest::Fixture f;
-    f.LoadScene("School"); // assets missing from a partial build only cost their pictures and sounds
+    f.LoadScene("School"); // this test links no assets: pictures and sounds are missing, the wiring is not
     GameObject* go = f.Find("GameController");
     ASSERT_NE(go, nullptr);
     auto* gc = go->GetComponent<GameControllerScript>();
@@ -28,4 +25,5 @@ TEST(SchoolScene, ControllerStartsCalmWithTheCounterAtZero) {
     EXPECT_EQ(Time::timeScale, 1.0f);
     ASSERT_TRUE(gc->notebookCount);
     EXPECT_EQ(gc->notebookCount->text, "0/16 TirvBooks");
+    EXPECT_FALSE(f.LogContains("required field")) << "the school leaves a required reference empty";
 }
