@@ -1,6 +1,11 @@
 #pragma once
 // Forward OpenGL 3.3 renderer: ambient + one directional + the nearest point lights per draw, fog,
-// emission, sprites, particles, a sky, then the screen-space overlay.
+// emission, sprites, particles, a sky, then the screen-space overlay. Its stages live in files of
+// their own: GLRenderer.cpp (the frame and visibility), GLRendererResources.cpp (GL objects),
+// GLRendererStatic.cpp (static batch), GLRendererLightmap.cpp (bake and upload),
+// GLRendererShading.cpp (programs, lights, materials), GLRendererScene.cpp (a camera's pass),
+// GLRendererBillboards.cpp (sprites, particles) and GLRendererScreen.cpp (overlay, read-back).
+#include "engine/render/Frustum.h"
 #include "engine/render/Lightmap.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
@@ -21,6 +26,9 @@ class Texture;
 class Mesh;
 class Material;
 class Light;
+class MeshRenderer;
+class ParticleSystem;
+class SpriteRenderer;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -29,7 +37,8 @@ struct RenderStats {
     int spritesDrawn = 0;
     int particlesDrawn = 0;
     int camerasDrawn = 0;
-    int lightmappedDrawn = 0; ///< static groups drawn with baked light
+    int lightmappedDrawn = 0;   ///< static groups drawn with baked light
+    int staticCellsVisited = 0; ///< batch cells whose groups were looked at (off-screen ones are not)
 };
 
 class GLRenderer : public RenderSystem {
@@ -119,14 +128,72 @@ private:
     /// Point-light counts compiled into variants (bits 12 and up hold the index + 1).
     static constexpr int kLightBuckets[] = {1, 2, 4, 8, 16};
 
+    /// One camera this frame: what it sees of the static batch, found before anything is drawn.
+    struct View {
+        Camera* camera = nullptr;
+        bool draws = false; ///< has a depth range (otherwise it only clears)
+        Frustum frustum;
+        Matrix4 viewProj{1};
+        uint32_t mask = 0;
+        std::vector<uint32_t> cells; ///< batch cells in view
+        bool InMask(int layer) const { return (mask & (1u << (layer & 31))) != 0; }
+    };
+    /// A renderer that is not in the static batch, with its box for this frame.
+    struct Loose {
+        Renderer* renderer = nullptr;
+        SpriteRenderer* sprite = nullptr;
+        MeshRenderer* mesh = nullptr;
+        bool hasBounds = false;
+        Vector3 mn{0}, mx{0};
+    };
+    /// Something to draw with a material: a static group or one slot of a mesh renderer.
+    struct Item {
+        float dist;
+        int group;        // static group, or -1
+        MeshRenderer* mr; // dynamic mesh renderer
+        size_t slot;
+        Vector3 mn, mx;
+    };
+    /// Quads gathered for one stream draw, in runs of one texture.
+    struct QuadStream {
+        std::vector<Vertex3D> vertices;
+        std::vector<uint32_t> indices;
+        std::vector<std::pair<std::shared_ptr<Texture>, uint32_t>> runs;
+        void Push(const std::shared_ptr<Texture>& tex, const Vector3 p[4], const Vector2 uv[4],
+                  const Color& c, const Vector3& emission);
+        void Clear();
+    };
+
+    // Resources (GLRendererResources.cpp).
     uint32_t TextureName(const std::shared_ptr<Texture>& t);
     bool BindMesh(const std::shared_ptr<Mesh>& m);
     void SweepExpired();
+
+    // The frame (GLRenderer.cpp).
+    void GatherFrameLights();
+    /// Frustum and batch cells of each camera; members in view are checked for changes first.
+    void PrepareViews(const std::vector<Camera*>& cams);
+    void FindCells(View& v);
+    /// The renderers outside the batch, filtered again only when the list or the batch changed.
+    void UpdateLoose();
+    /// Renderer::isVisible from the views, looking only at batch members in cells in view.
+    void MarkVisible();
+
+    // Static batch (GLRendererStatic.cpp).
     void UpdateStaticBatch();
+    /// Demotes changed members of the cells in view (and some others in turn); true when it did.
+    bool CheckStaticChanges();
+    void UploadBatch();
+
+    // Lightmap (GLRendererLightmap.cpp).
     /// Bakes again when the batch or the static lights changed; marks frameLights_ that are baked.
     void UpdateLightmap();
-    void DrawCamera(Camera& cam, int vw, int vh);
-    void DrawSky(const Camera& cam);
+    void BakeLightmap();
+
+    // Shading (GLRendererShading.cpp).
+    void SetCameraUniforms(const Matrix4& viewProj);
+    /// The frame's point lights that can reach into `frustum`, into cameraLights_.
+    void CullLights(const Frustum& frustum);
     /// `geometryBits` is kVertexColor, kSmoothNormals and kLightmap as the drawn vertices need.
     void SetMaterial(const Material& m, const Vector3& boundsMin, const Vector3& boundsMax, int geometryBits);
     /// Picks the point lights nearest to a box into pointPos_/pointColor_; returns how many.
@@ -134,9 +201,26 @@ private:
     /// Binds the scene program variant (bits | fog mode << 4 | light bucket << 12), compiling it on first
     /// use.
     Program& UseScene(int bits);
+
+    // A camera's pass (GLRendererScene.cpp).
+    void DrawCamera(const View& view, int vw, int vh);
+    void ClearCamera(const Camera& cam, int vw, int vh);
+    void DrawSky(const Camera& cam);
+    /// Fills solid_, clear_ and sprites_ with what `view` sees.
+    void GatherItems(const View& view);
+    void DrawItem(const Item& it);
+    void DrawStaticGroup(int group);
+    void DrawMeshSlot(const Item& it);
+    void DrawTransparent();
+
+    // Sprites and particles (GLRendererBillboards.cpp).
+    void BeginUnlit(float cutoff, bool emission);
+    void DrawSprites(const Vector3& camPos);
+    void DrawParticles(const View& view);
+    void DrawStream(const QuadStream& q);
+
+    // The screen (GLRendererScreen.cpp).
     void DrawOverlay(int vw, int vh);
-    void DrawStream(const std::vector<Vertex3D>& v, const std::vector<uint32_t>& i,
-                    const std::vector<std::pair<std::shared_ptr<Texture>, uint32_t>>& runs);
 
     Window& window_;
     Program skyProg_, overlayProg_;
@@ -158,7 +242,19 @@ private:
     StaticBatch batch_;
     bool batchDirty_ = true;
     std::unordered_set<const Renderer*> demoted_;
+    std::vector<View> views_;
+    std::vector<Loose> loose_;
+    uint64_t looseRenderers_ = ~0ull, looseBatch_ = ~0ull; // versions the loose list was made from
+    std::vector<uint32_t> staticVisible_;                  // members marked visible
+    std::vector<char> memberMarked_;
+    bool staticMarksStale_ = true; // visibility was set without the cells: clear every member first
+    std::vector<Item> solid_, clear_;
+    std::vector<SpriteRenderer*> sprites_;
+    QuadStream quads_;
+    std::vector<std::pair<float, SpriteRenderer*>> spriteOrder_;
+    std::vector<std::pair<float, std::pair<const ParticleSystem*, size_t>>> puffs_;
     std::vector<PointLight> frameLights_;
+    std::vector<int> cameraLights_; // indices into frameLights_
     Lightmap lightmap_;
     LightmapSettings lightmapSettings_;
     bool lightmapsEnabled_ = true;

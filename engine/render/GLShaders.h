@@ -7,9 +7,10 @@ inline constexpr int kMaxPointLights = 16;
 
 // The scene programs are compiled in variants: LIT, TEX, CUTOFF, TWOSIDED, VCOLOR, SMOOTH, POINTS (a light
 // count), VEMIT, LMAP (baked light from a second texture, scaled by LMAP_RANGE) and FOG (0 none, 1 linear,
-// 2 exponential, 3 exponential squared) are defined before both texts (see GLRenderer::UseScene). What is linear over a triangle is worked out per vertex: the sun's
-// cosine (exact on flat faces) and the fog's distance, taken along the view as depth, which the
-// interpolation carries exactly. On a software rasteriser every operation per pixel counts.
+// 2 exponential, 3 exponential squared) are defined before both texts (see GLRenderer::UseScene). What is
+// linear over a triangle is worked out per vertex: the sun's cosine (exact on flat faces) and the fog's
+// distance, taken along the view as depth, which the interpolation carries exactly. On a software rasteriser
+// every operation per pixel counts.
 inline constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;

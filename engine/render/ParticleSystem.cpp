@@ -76,6 +76,9 @@ void ParticleSystem::Emit(int n) {
         p.lifetime = std::max(0.01f, startLifetime * (0.8f + 0.4f * Random01()));
         p.size = startSize;
         particles_.push_back(p);
+        boxMin_ = glm::min(boxMin_, p.position);
+        boxMax_ = glm::max(boxMax_, p.position);
+        largest_ = std::max(largest_, p.size);
     }
 }
 
@@ -87,6 +90,14 @@ void ParticleSystem::Simulate(float dt) {
         p.position += p.velocity * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    boxMin_ = Vector3(1e30f);
+    boxMax_ = Vector3(-1e30f);
+    largest_ = 0;
+    for (const auto& p : particles_) {
+        boxMin_ = glm::min(boxMin_, p.position);
+        boxMax_ = glm::max(boxMax_, p.position);
+        largest_ = std::max(largest_, p.size);
+    }
     if (!emitting_) return;
     const float before = time_;
     time_ += dt;
@@ -116,6 +127,16 @@ Color ParticleSystem::ColorOf(const Particle& p) const {
 float ParticleSystem::SizeOf(const Particle& p) const {
     const float t = Clamp01(p.age / p.lifetime);
     return p.size * (1 + (endSizeFactor - 1) * t);
+}
+
+bool ParticleSystem::WorldBounds(Vector3& mn, Vector3& mx) const {
+    if (particles_.empty()) return false;
+    // A puff grows or shrinks from its start size towards endSizeFactor times it; its corners lie
+    // within half its size along two axes at right angles, less than 0.71 of it along any world axis.
+    const float reach = std::abs(largest_) * std::max(1.0f, std::abs(endSizeFactor)) * 0.71f;
+    mn = boxMin_ - Vector3(reach);
+    mx = boxMax_ + Vector3(reach);
+    return true;
 }
 
 std::shared_ptr<Texture> ParticleSystem::DefaultPuff() {

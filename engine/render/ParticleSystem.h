@@ -51,7 +51,11 @@ public:
     /// Stops emitting; living particles fade out.
     void Stop();
     /// Removes every particle.
-    void Clear() { particles_.clear(); }
+    void Clear() {
+        particles_.clear();
+        boxMin_ = Vector3(1e30f);
+        boxMax_ = Vector3(-1e30f);
+    }
     /// True while emitting or while particles are alive.
     bool isPlaying() const { return emitting_ || !particles_.empty(); }
     bool isEmitting() const { return emitting_; }
@@ -61,6 +65,8 @@ public:
     Color ColorOf(const Particle& p) const;
     /// Size of a particle in units at its age.
     float SizeOf(const Particle& p) const;
+    /// World box around every drawn puff (kept up by the simulation); false when there are none.
+    bool WorldBounds(Vector3& mn, Vector3& mx) const;
     /// Advances the simulation by `dt` game seconds (Update calls it).
     void Simulate(float dt);
 
@@ -82,6 +88,8 @@ private:
     float Random01();
 
     std::vector<Particle> particles_;
+    Vector3 boxMin_{1e30f}, boxMax_{-1e30f}; // particle centres
+    float largest_ = 0;                      // largest start size of a living particle
     bool emitting_ = false;
     float time_ = 0;
     float emitCarry_ = 0;

@@ -58,6 +58,8 @@ bool Renderer::WorldBounds(Vector3& mn, Vector3& mx) const {
 
 const std::vector<Renderer*>& Renderer::allRenderers() { return Registry<Renderer>::items(); }
 
+uint64_t Renderer::allRenderersVersion() { return Registry<Renderer>::version(); }
+
 VORTELAK_COMPONENT(Renderer);
 
 } // namespace engine

@@ -41,6 +41,8 @@ public:
 
     /// Every enabled renderer on an active object.
     static const std::vector<Renderer*>& allRenderers();
+    /// Changes whenever allRenderers() changes.
+    static uint64_t allRenderersVersion();
 
     /// Set by the render system each frame.
     void SetVisible(bool v) { visible_ = v; }

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -17,9 +18,11 @@
 #include "engine/render/StaticBatch.h"
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <stb/stb_image_write.h>
 
 using namespace engine;
@@ -315,6 +318,114 @@ TEST_F(RenderHeadless, StaticBoxesMergeIntoFewGroups) {
     ASSERT_TRUE(batch.CheckChanged(changed));
     EXPECT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0], door);
+}
+
+TEST_F(RenderHeadless, ViewOpensOnlyTheBatchCellsItCanSee) {
+    // A row of static boxes along +X, 100 units apart, each in its own cell, a camera at the first
+    // looking along the row, seeing 150 units.
+    std::vector<MeshRenderer*> row;
+    for (int i = 0; i < 20; ++i) row.push_back(MakeBox({i * 100.0f + 10, 1, 10}, {2, 2, 2}, true));
+    MeshRenderer* big = MakeBox({500, 0, 10}, {4000, 0.1f, 4}, true); // over more squares than are filed
+    Camera* cam = MakeCamera({0, 1, 10}, {0, 90, 0});
+    cam->farClipPlane = 150;
+    StaticBatch batch;
+    batch.cellSize = 80;
+    batch.Build();
+    ASSERT_EQ(batch.memberCount(), 21u);
+    const Frustum f = Frustum::FromMatrix(cam->viewProjectionMatrix());
+    std::vector<uint32_t> cells;
+    const int tested = batch.CellsInView(f, ~0u, cells);
+    EXPECT_LT(tested, static_cast<int>(batch.cells().size()) / 4)
+        << "the cells far down the row were not looked at";
+    std::set<const Renderer*> groupsOf, membersOf;
+    for (uint32_t c : cells) {
+        for (uint32_t m : batch.cells()[c].members) membersOf.insert(batch.member(m).renderer);
+        EXPECT_LE(batch.cells()[c].x, 3) << "a cell out of reach was returned";
+    }
+    EXPECT_TRUE(membersOf.count(row[0]) && membersOf.count(row[1]));
+    EXPECT_FALSE(membersOf.count(row[5]));
+    EXPECT_FALSE(membersOf.count(row[19]));
+    const auto& wide = batch.wideMembers();
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(batch.member(wide[0]).renderer, big);
+    // Looking up from above it all, or with the boxes' layer masked out, no cell is in view.
+    cam->transform().SetPosition({0, 50, 10});
+    cam->transform().SetEulerAngles({-90, 0, 0});
+    cells.clear();
+    batch.CellsInView(Frustum::FromMatrix(cam->viewProjectionMatrix()), ~0u, cells);
+    EXPECT_TRUE(cells.empty());
+    cells.clear();
+    batch.CellsInView(f, 1u << 5, cells);
+    EXPECT_TRUE(cells.empty());
+
+    // Changes: in view they are found at once; out of view in turn, within members / budget frames.
+    std::vector<const Renderer*> changed;
+    cells.clear();
+    batch.CellsInView(f, ~0u, cells);
+    EXPECT_FALSE(batch.CheckChanged(cells, 0, changed));
+    row[1]->transform().SetPosition({110, 5, 10});
+    row[15]->transform().SetPosition({1510, 5, 10});
+    ASSERT_TRUE(batch.CheckChanged(cells, 0, changed));
+    EXPECT_EQ(changed, std::vector<const Renderer*>{row[1]});
+    changed.clear();
+    bool found = false;
+    for (int frame = 0; frame < 21 / 4 + 1 && !found; ++frame) {
+        batch.CheckChanged({}, 4, changed);
+        found = std::find(changed.begin(), changed.end(), row[15]) != changed.end();
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(RenderHeadless, FrustumRejectsBoxesRoundItsCorners) {
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->farClipPlane = 100;
+    const Frustum f = Frustum::FromMatrix(cam->viewProjectionMatrix());
+    struct Case {
+        Vector3 mn, mx;
+        bool seen;
+    } cases[] = {
+        {{-1, -1, 10}, {1, 1, 12}, true},         // ahead
+        {{-1, -1, -12}, {1, 1, -10}, false},      // behind
+        {{-1, -1, 101}, {1, 1, 103}, false},      // past the far plane
+        {{-500, -500, 50}, {500, 500, 60}, true}, // around the view
+        // Wrapping round the far right edge: no single plane has it wholly outside, the corner box does.
+        {{200, -10, -10}, {400, 10, 400}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.Intersects(c.mn, c.mx), c.seen) << c.mn.x << " " << c.mn.z;
+        EXPECT_EQ(cam->SeesBox(c.mn, c.mx), c.seen);
+    }
+    EXPECT_LT(f.boxMax.z, 100.5f);
+    EXPECT_GT(f.boxMin.z, 0.0f);
+}
+
+TEST_F(RenderHeadless, ParticleBoxHoldsEveryPuff) {
+    GameObject* go = engine.CreateObject("Chalk");
+    go->transform().SetPosition({5, 1, 5});
+    auto* ps = go->AddComponent<ParticleSystem>();
+    Vector3 mn, mx;
+    ps->Clear();
+    EXPECT_FALSE(ps->WorldBounds(mn, mx));
+    ps->startSize = 0.5f;
+    ps->endSizeFactor = 3;
+    ps->gravity = 2;
+    ps->Play();
+    for (int i = 0; i < 20; ++i) engine.Step(1.0 / 60);
+    ASSERT_GT(ps->particleCount(), 0);
+    ASSERT_TRUE(ps->WorldBounds(mn, mx));
+    // Every corner of every puff, whichever way the camera faces, is inside.
+    const Vector3 sides[] = {SafeNormalize(Vector3(1, 1, 0)), SafeNormalize(Vector3(0, 1, 1)), {1, 0, 0}};
+    for (const auto& p : ps->particles()) {
+        const float h = ps->SizeOf(p) * 0.5f;
+        for (const Vector3& r : sides) {
+            const Vector3 u = SafeNormalize(glm::cross(r, Vector3(0.3f, 0.2f, 0.9f)));
+            for (const Vector3& c :
+                 {p.position + (r + u) * h, p.position - (r + u) * h, p.position + (r - u) * h}) {
+                EXPECT_TRUE(glm::all(glm::greaterThanEqual(c, mn - Vector3(1e-4f))));
+                EXPECT_TRUE(glm::all(glm::lessThanEqual(c, mx + Vector3(1e-4f))));
+            }
+        }
+    }
 }
 
 TEST_F(RenderHeadless, ParticlesEmitForTheirDurationThenFade) {

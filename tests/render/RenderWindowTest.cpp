@@ -364,7 +364,65 @@ TEST_F(RenderWindow, BakedLampLooksLikeThePerPixelLampAndAMovedOneGoesBackToPixe
         gl->SaveScreenshot(std::string(dir) + "/lightmap.png");
 }
 
-// A Turkish text test drawing through the interface belongs with the UI tests; they use this
-// fixture's pattern (engine + InstallGLRenderer + GLRenderer::ReadPixels).
+TEST_F(RenderWindow, OnlyStaticCellsInViewAreVisitedAndVisibilityStaysExact) {
+    // Static boxes in the middle of 100-unit cells over 1000 × 1000, some moving boxes and sprites
+    // among them, and a camera that sees 150 units.
+    gl->SetBatchCellSize(100);
+    std::vector<MeshRenderer*> statics;
+    for (int x = 0; x < 10; ++x)
+        for (int z = 0; z < 10; ++z) {
+            MeshRenderer* b = MakeBox("Wall", {x * 100.0f + 50, 1, z * 100.0f + 50}, {4, 2, 1},
+                                      x == 0 && z == 0 ? Color(1, 0, 0, 1) : Color(0, 1, 0, 1), true);
+            b->sharedMaterial()->unlit = true;
+            statics.push_back(b);
+        }
+    auto tex = Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255));
+    for (int i = 0; i < 12; ++i) {
+        MakeBox("Crate", {i * 83.0f, 1, 1000 - i * 79.0f}, {1, 1, 1}, Color(0, 0, 1, 1));
+        GameObject* go = engine->CreateObject("Figure");
+        go->transform().SetPosition({1000 - i * 71.0f, 0, i * 89.0f});
+        go->AddComponent<SpriteRenderer>()->sprite = Sprite::Create(tex, {0.5f, 0}, 2);
+    }
+    Camera* cam = MakeCamera();
+    cam->transform().SetPosition({50, 1, 45});
+    cam->farClipPlane = 150;
+    Frame();
+    ASSERT_EQ(gl->staticBatch().cells().size(), 100u);
+    // In view: the red wall ahead and two beyond it, one cell each.
+    EXPECT_EQ(gl->stats().staticCellsVisited, 3) << "cells out of view were opened";
+    EXPECT_EQ(gl->stats().staticGroupsDrawn, 3);
+    EXPECT_RGB_NEAR(AtWorld(*cam, {50, 1, 49.5f}), 255, 0, 0, 2); // the wall in view is drawn
+    EXPECT_TRUE(statics[1]->isVisible() && statics[11]->isVisible());
+    EXPECT_TRUE(statics[0]->isVisible());
+    EXPECT_FALSE(statics[99]->isVisible());
+
+    // Turning round the map: the batch's visibility (by cells) matches the plain walk over every
+    // renderer, and what is drawn stays a few cells.
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE("view " + std::to_string(k));
+        cam->transform().SetPosition({150.0f + k * 100, 1 + k * 0.5f, 120.0f + k * 60});
+        cam->transform().SetEulerAngles({k * 4.0f, k * 45.0f, 0});
+        Frame();
+        EXPECT_LE(gl->stats().staticCellsVisited, 12);
+        std::vector<bool> fromCells;
+        for (Renderer* r : Renderer::allRenderers()) fromCells.push_back(r->isVisible());
+        RenderSystem::UpdateVisibility(RenderSystem::CamerasByDepth());
+        int seen = 0;
+        for (size_t i = 0; i < Renderer::allRenderers().size(); ++i) {
+            EXPECT_EQ(fromCells[i], Renderer::allRenderers()[i]->isVisible())
+                << Renderer::allRenderers()[i]->gameObject().name;
+            seen += fromCells[i];
+        }
+        EXPECT_LT(seen, 40);
+    }
+    // A static wall moved from out of view into it is found and shows where it went.
+    cam->transform().SetPosition({50, 1, 45});
+    cam->transform().SetEulerAngles({0, 0, 0});
+    statics[99]->transform().SetPosition({50, 1, 47});
+    Frame();
+    EXPECT_RGB_NEAR(AtWorld(*cam, {50, 1, 46.5f}), 0, 255, 0, 2);
+    EXPECT_TRUE(statics[99]->isVisible());
+    EXPECT_FALSE(gl->staticBatch().Contains(statics[99]));
+}
 
 } // namespace
