@@ -20,7 +20,8 @@ public:
     /// Width of an edge drawn around every glyph and underline, canvas units; 0 draws none. Keeps a
     /// label readable on bright and busy backgrounds.
     float outlineWidth = 0;
-    /// Colour of that edge; its alpha is multiplied by the glyph's alpha and the groups' alpha.
+    /// Colour of that edge; its alpha is multiplied by the glyph's alpha and the groups' alpha. The
+    /// edge is made of overlapping copies, so a see-through colour comes out denser than its alpha.
     Color outlineColor{0, 0, 0, 1};
 
     static void Reflect(TypeBuilder<Text>& t);
