@@ -19,19 +19,28 @@ namespace engine {
 
 namespace {
 
-// Applies the cursor state the game asked for; a window without focus never holds the cursor.
-void ApplyCursor(const Window& window) {
-    const bool lock = Cursor::lockState == CursorLockMode::Locked && window.focused();
-    if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != lock)
-        SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
-    const int show = (Cursor::visible && !lock) ? SDL_ENABLE : SDL_DISABLE;
+void ApplyCursor(const Window& window, SdlInputSource& input) {
+    const bool wasRelative = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    const CursorPlan plan = PlanCursor(Cursor::lockState, Cursor::visible, window.focused(), wasRelative);
+    if (plan.relative != wasRelative) SDL_SetRelativeMouseMode(plan.relative ? SDL_TRUE : SDL_FALSE);
+    // Taking hold warps the pointer to the middle; that jump and what piled up before is no look.
+    if (plan.dropMotion) input.DropMouseMotion(2);
+    const int show = plan.show ? SDL_ENABLE : SDL_DISABLE;
     if (SDL_ShowCursor(SDL_QUERY) != show) SDL_ShowCursor(show);
-    SDL_SetWindowGrab(window.sdl(), Cursor::lockState == CursorLockMode::Confined && window.focused()
-                                        ? SDL_TRUE
-                                        : SDL_FALSE);
+    if ((SDL_GetWindowGrab(window.sdl()) == SDL_TRUE) != plan.grab)
+        SDL_SetWindowGrab(window.sdl(), plan.grab ? SDL_TRUE : SDL_FALSE);
 }
 
 } // namespace
+
+CursorPlan PlanCursor(CursorLockMode asked, bool visible, bool focused, bool wasRelative) {
+    CursorPlan p;
+    p.relative = asked == CursorLockMode::Locked && focused;
+    p.grab = asked == CursorLockMode::Confined && focused;
+    p.show = visible && !p.relative;
+    p.dropMotion = p.relative && !wasRelative;
+    return p;
+}
 
 int RunWindowed(Engine& engine, const PlatformRun& run) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -67,7 +76,6 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
     auto last = Clock::now();
     int frame = 0;
     int vsyncAsked = App::vSyncCount;
-    bool wasFocused = window->focused();
     while (!engine.quitRequested() && !window->closeRequested()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -75,10 +83,7 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
             window->HandleEvent(e);
             input.HandleEvent(e);
         }
-        if (wasFocused && !window->focused())
-            Cursor::lockState = CursorLockMode::None; // the game re-locks if it wants
-        wasFocused = window->focused();
-        ApplyCursor(*window);
+        ApplyCursor(*window, input);
         if (App::vSyncCount != vsyncAsked) {
             vsyncAsked = App::vSyncCount;
             window->SetVSync(vsyncAsked > 0);

@@ -97,6 +97,11 @@ int SdlInputSource::FreeFingerId() const {
     }
 }
 
+void SdlInputSource::DropMouseMotion(int polls) {
+    mouseDelta_ = {0, 0};
+    dropMotionPolls_ = std::max(dropMotionPolls_, std::clamp(polls, 0, 8));
+}
+
 void SdlInputSource::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN: {
@@ -116,8 +121,9 @@ void SdlInputSource::HandleEvent(const SDL_Event& e) {
         const Vector2 s = WindowScale(e.motion.windowID);
         mousePos_ = {static_cast<float>(e.motion.x) * s.x,
                      static_cast<float>(Screen::height()) - 1.0f - static_cast<float>(e.motion.y) * s.y};
-        mouseDelta_ +=
-            Vector2(static_cast<float>(e.motion.xrel) * s.x, -static_cast<float>(e.motion.yrel) * s.y);
+        if (focused_)
+            mouseDelta_ +=
+                Vector2(static_cast<float>(e.motion.xrel) * s.x, -static_cast<float>(e.motion.yrel) * s.y);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -232,7 +238,12 @@ void SdlInputSource::HandleEvent(const SDL_Event& e) {
         break;
     }
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            ReleaseAll();
+            focused_ = false;
+            mouseDelta_ = {0, 0};
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         ReleaseAll();
@@ -255,8 +266,9 @@ void SdlInputSource::Poll(InputFrame& frame) {
         frame.mousePosition = {std::floor(Screen::width() / 2.0f), std::floor(Screen::height() / 2.0f)};
     else
         frame.mousePosition = mousePos_;
-    frame.mouseDelta = mouseDelta_;
+    frame.mouseDelta = dropMotionPolls_ > 0 ? Vector2(0, 0) : mouseDelta_;
     mouseDelta_ = {0, 0};
+    if (dropMotionPolls_ > 0) --dropMotionPolls_;
     frame.scroll = scroll_;
     scroll_ = 0;
 

@@ -27,6 +27,9 @@ public:
 
     /// Lower case key name of an SDL key ("w", "left shift", "return", "keypad enter", "f12").
     static std::string KeyName(SDL_Keycode key, SDL_Scancode scancode);
+    /// Throws away the mouse movement gathered so far and reports none for the next `polls` polls
+    /// (at most a few: the window calls it when it takes hold of the cursor).
+    void DropMouseMotion(int polls);
     /// Number of gamepads seen (open or sending events).
     int gamepadCount() const { return static_cast<int>(pads_.size()); }
 
@@ -55,6 +58,8 @@ private:
     bool mousePressedOnce_[3] = {false, false, false};
     Vector2 mousePos_{0, 0}; // pixels, origin bottom-left
     Vector2 mouseDelta_{0, 0};
+    int dropMotionPolls_ = 0;
+    bool focused_ = true; // movement over a window without focus is not the player looking
     float scroll_ = 0;
     std::map<SDL_JoystickID, Pad> pads_;
     std::map<int64_t, Finger> fingers_; // by SDL finger id

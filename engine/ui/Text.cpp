@@ -2,6 +2,9 @@
 
 #include "engine/ui/Font.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 void Text::Reflect(TypeBuilder<Text>& t) {
@@ -12,7 +15,9 @@ void Text::Reflect(TypeBuilder<Text>& t) {
         .field("alignment", &Text::alignment)
         .field("richText", &Text::richText)
         .field("wrap", &Text::wrap)
-        .field("lineSpacing", &Text::lineSpacing);
+        .field("lineSpacing", &Text::lineSpacing)
+        .field("outlineWidth", &Text::outlineWidth)
+        .field("outlineColor", &Text::outlineColor);
 }
 
 const TextLayoutResult& Text::LayoutFor(const UiRect& r, float pixelScale) {
@@ -56,10 +61,42 @@ Vector2 Text::preferredSize() {
     return LayoutText(text, s).preferredSize;
 }
 
+void Text::DrawOutline(DrawList2D& list, const UiDrawState& s, const TextLayoutResult& l) {
+    if (outlineWidth <= 0 || outlineColor.a <= 0) return;
+    // Copies of each glyph pushed out in eight directions, one ring per pixel of width (up to four)
+    // so a wide edge has no gaps between the copies and the glyph.
+    const float pixels = outlineWidth * std::max(s.pixelScale, 1e-4f);
+    const int rings = std::clamp(static_cast<int>(std::ceil(pixels)), 1, 4);
+    constexpr float kDiagonal = 0.70710678f;
+    const Vector2 directions[8] = {{1, 0},
+                                   {-1, 0},
+                                   {0, 1},
+                                   {0, -1},
+                                   {kDiagonal, kDiagonal},
+                                   {-kDiagonal, kDiagonal},
+                                   {kDiagonal, -kDiagonal},
+                                   {-kDiagonal, -kDiagonal}};
+    const auto& atlas = Fonts::atlas();
+    const Color edge = outlineColor * Color(1, 1, 1, tint.a * s.alpha);
+    for (int ring = 1; ring <= rings; ++ring) {
+        const float r = outlineWidth * static_cast<float>(ring) / static_cast<float>(rings);
+        for (const Vector2& d : directions) {
+            const Vector2 o = d * r;
+            for (const LaidGlyph& g : l.glyphs)
+                AddLocalQuad(list, atlas, s, g.min + o, g.max + o, g.uvMin, g.uvMax,
+                             edge * Color(1, 1, 1, g.color.a), g.italic ? 0.2f : 0.0f, g.baseline + o.y);
+            for (const LaidGlyph& u : l.underlines)
+                AddLocalQuad(list, atlas, s, u.min + o, u.max + o, u.uvMin, u.uvMax,
+                             edge * Color(1, 1, 1, u.color.a));
+        }
+    }
+}
+
 void Text::Draw(DrawList2D& list, const UiDrawState& s) {
     lastPixelScale_ = s.pixelScale;
     const TextLayoutResult& l = LayoutFor(s.rect, s.pixelScale);
     const auto& atlas = Fonts::atlas();
+    DrawOutline(list, s, l); // under the glyphs, so one letter's edge never covers its neighbour
     const float groupAlpha = s.alpha;
     for (const LaidGlyph& g : l.glyphs) {
         Color c = g.color * tint;

@@ -17,6 +17,12 @@ public:
     /// Wraps words at the rectangle's width; off lets lines run past it.
     bool wrap = true;
     float lineSpacing = 1.0f;
+    /// Width of an edge drawn around every glyph and underline, canvas units; 0 draws none. Keeps a
+    /// label readable on bright and busy backgrounds.
+    float outlineWidth = 0;
+    /// Colour of that edge; its alpha is multiplied by the glyph's alpha and the groups' alpha. The
+    /// edge is made of overlapping copies, so a see-through colour comes out denser than its alpha.
+    Color outlineColor{0, 0, 0, 1};
 
     static void Reflect(TypeBuilder<Text>& t);
     void Draw(DrawList2D& list, const UiDrawState& state) override;
@@ -27,6 +33,7 @@ public:
     Vector2 preferredSize();
 
 private:
+    void DrawOutline(DrawList2D& list, const UiDrawState& state, const TextLayoutResult& l);
     const TextLayoutResult& LayoutFor(const UiRect& rect, float pixelScale);
     /// The layout settings this text's fields give, at `pixelScale`.
     TextSettings Settings(float pixelScale) const;

@@ -202,6 +202,38 @@ TEST_F(InputFixture, LockedCursorSitsAtScreenCentre) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.5f);
 }
 
+TEST_F(InputFixture, MovementWithoutFocusOrWhileTakingHoldIsNoLook) {
+    SDL_Event focus;
+    std::memset(&focus, 0, sizeof focus);
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(MouseMove(10, 10, 7, 0)); // gathered before the focus went: dropped with it
+    Push(focus);
+    Push(MouseMove(300, 200, 40, 0)); // the pointer crossing the window while another has focus
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    EXPECT_FLOAT_EQ(Input::mousePosition().x, 300.0f) << "the position still follows the pointer";
+
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(focus);
+    Push(MouseMove(300, 200, 5, 0));
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.5f);
+
+    // Taking hold of the cursor: what is gathered now and in the next poll is the warp, not a look.
+    Push(MouseMove(300, 200, 500, 0));
+    source.DropMouseMotion(2);
+    Push(MouseMove(300, 200, 3, 0));
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    Push(MouseMove(400, 300, 100, 0));
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
+    Push(MouseMove(400, 300, 4, 0));
+    Frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.4f);
+}
+
 TEST_F(InputFixture, TouchPhasesAndDeltas) {
     Input::simulateMouseWithTouches = false;
     Push(Finger(SDL_FINGERDOWN, 77, 0.5f, 0.5f));

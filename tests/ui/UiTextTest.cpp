@@ -213,4 +213,57 @@ TEST_F(UiFixture, TextLabelDrawsGlyphsWithAlpha) {
     EXPECT_TRUE(UiSystem::Get()->drawList().vertices.empty());
 }
 
+TEST_F(UiFixture, TextOutlineDrawsEdgeCopiesUnderTheGlyphs) {
+    if (!Fonts::Available(FontFace::Regular)) GTEST_SKIP() << "no DejaVu Sans";
+    RectTransform* rt = Rect("Label", {0, 0}, {300, 50});
+    Text* t = rt->gameObject().AddComponent<Text>();
+    t->text = "Ağ";
+    t->fontSize = 24;
+    t->color = {1, 1, 1, 0.5f};
+    t->outlineColor = {0, 0, 0.2f, 0.8f};
+    struct Case {
+        float width, canvasScale;
+        int rings;
+        float reachPixels;
+    };
+    // A ring per pixel of width, at most four; the width is in canvas units.
+    const Case cases[] = {{0, 1, 0, 0}, {1, 1, 1, 1}, {2, 1, 2, 2}, {2, 2, 4, 4}, {8, 1, 4, 8}};
+    for (const Case& c : cases) {
+        t->outlineWidth = c.width;
+        auto* scaler = canvasObject->GetComponent<CanvasScaler>();
+        if (!scaler) scaler = canvasObject->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = ScaleMode::ConstantPixelSize;
+        scaler->scaleFactor = c.canvasScale;
+        Frame();
+        const DrawList2D& dl = UiSystem::Get()->drawList();
+        const size_t glyphs = 2, edgeQuads = glyphs * 8 * static_cast<size_t>(c.rings);
+        ASSERT_EQ(dl.vertices.size(), (edgeQuads + glyphs) * 4) << "width " << c.width;
+        // The edge comes first (underneath), in its own colour faded by the label's alpha.
+        for (size_t v = 0; v < edgeQuads * 4; ++v) {
+            EXPECT_FLOAT_EQ(dl.vertices[v].color.b, 0.2f);
+            EXPECT_FLOAT_EQ(dl.vertices[v].color.a, 0.8f * 0.5f);
+        }
+        for (size_t v = edgeQuads * 4; v < dl.vertices.size(); ++v)
+            EXPECT_FLOAT_EQ(dl.vertices[v].color.r, 1.0f);
+        // The copies reach out by the width in pixels on every side of the glyph.
+        const Vector2 glyphMin = dl.vertices[edgeQuads * 4].position;
+        float left = 0, right = 0, down = 0, up = 0;
+        for (size_t q = 0; q < edgeQuads; q += glyphs) {
+            const Vector2 d = dl.vertices[q * 4].position - glyphMin;
+            left = std::min(left, d.x);
+            right = std::max(right, d.x);
+            down = std::min(down, d.y);
+            up = std::max(up, d.y);
+        }
+        EXPECT_NEAR(right, c.reachPixels, 1e-3f) << "width " << c.width;
+        EXPECT_NEAR(-left, c.reachPixels, 1e-3f);
+        EXPECT_NEAR(up, c.reachPixels, 1e-3f);
+        EXPECT_NEAR(-down, c.reachPixels, 1e-3f);
+    }
+    t->outlineWidth = 2;
+    t->outlineColor.a = 0;
+    Frame();
+    EXPECT_EQ(UiSystem::Get()->drawList().vertices.size(), 2u * 4u) << "a clear edge draws nothing";
+}
+
 } // namespace

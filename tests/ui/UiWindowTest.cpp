@@ -1,4 +1,5 @@
-// The interface drawn in a real window: a Turkish label and an image, checked pixel by pixel.
+// The interface drawn in a real window: a Turkish label, an image and an outlined label, checked
+// pixel by pixel.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -99,6 +100,67 @@ TEST_F(UiWindow, TurkishLabelAndImageShowWhereLaidOut) {
     EXPECT_GT(dotted.max.y, plainS.max.y);
     if (const char* dir = std::getenv("VORTELAK_TEST_SHOTS"))
         gl->SaveScreenshot(std::string(dir) + "/ui_turkish.png");
+}
+
+// White letters on a white wall: only the outline makes them show. Around every glyph there is dark
+// edge, inside it the white letter still sits on top; without the outline the wall stays plain.
+TEST_F(UiWindow, OutlineDrawsADarkEdgeAroundWhiteLettersOnWhite) {
+    if (!Fonts::Available(FontFace::Bold)) GTEST_SKIP() << "no DejaVu Sans Bold (install fonts-dejavu-core)";
+    GameObject* canvasGo = engine->CreateObject("Canvas");
+    canvasGo->AddComponent<Canvas>();
+    GameObject* back = engine->CreateObject("Wall", &canvasGo->transform());
+    auto* backRt = back->AddComponent<RectTransform>();
+    backRt->anchorMin = {0, 0};
+    backRt->anchorMax = {1, 1};
+    backRt->sizeDelta = {0, 0};
+    back->AddComponent<Image>()->color = {1, 1, 1, 1};
+
+    GameObject* label = engine->CreateObject("Counter", &canvasGo->transform());
+    auto* rt = label->AddComponent<RectTransform>();
+    rt->sizeDelta = {400, 80};
+    Text* text = label->AddComponent<Text>();
+    text->text = "0/16 TirvBooks";
+    text->fontSize = 36;
+    text->fontStyle = FontStyle::Bold;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = {1, 1, 1, 1};
+    text->outlineColor = {0.05f, 0.04f, 0.03f, 1};
+
+    const auto countInk = [&](const LaidGlyph& g, int margin, int& dark, int& white) {
+        const Vector4 a = rt->localToScreen() * Vector4(g.min, 0, 1);
+        const Vector4 b = rt->localToScreen() * Vector4(g.max, 0, 1);
+        dark = white = 0;
+        for (int y = static_cast<int>(a.y) - margin; y <= static_cast<int>(b.y) + margin; ++y)
+            for (int x = static_cast<int>(a.x) - margin; x <= static_cast<int>(b.x) + margin; ++x) {
+                const uint8_t* p = At(x, y);
+                if (p[0] + p[1] + p[2] < 120) ++dark;
+                if (p[0] > 240 && p[1] > 240 && p[2] > 240) ++white;
+            }
+    };
+    text->outlineWidth = 0;
+    Frame();
+    int dark = 0, white = 0;
+    for (const LaidGlyph& g : text->layout().glyphs) {
+        countInk(g, 3, dark, white);
+        EXPECT_EQ(dark, 0) << "no outline: nothing dark on the wall";
+    }
+
+    text->outlineWidth = 3;
+    Frame();
+    const TextLayoutResult& layout = text->layout();
+    ASSERT_EQ(layout.glyphs.size(), 13u);
+    for (size_t i = 0; i < layout.glyphs.size(); ++i) {
+        countInk(layout.glyphs[i], 3, dark, white);
+        EXPECT_GE(dark, 40) << "glyph " << i << " has no dark edge";
+        EXPECT_GE(white, 10) << "glyph " << i << " lost its white letter under the edge";
+    }
+    // The edge stays near the letters: the wall a little beyond the outline is untouched.
+    const Vector4 left =
+        rt->localToScreen() * Vector4(layout.glyphs[0].min.x - 8, layout.lines[0].baseline + 10, 0, 1);
+    const uint8_t* wall = At(static_cast<int>(left.x), static_cast<int>(left.y));
+    EXPECT_GT(wall[0] + wall[1] + wall[2], 3 * 240);
+    if (const char* dir = std::getenv("VORTELAK_TEST_SHOTS"))
+        gl->SaveScreenshot(std::string(dir) + "/ui_outline.png");
 }
 
 } // namespace
