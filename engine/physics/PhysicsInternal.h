@@ -89,7 +89,8 @@ inline bool IsConvex(const btCollisionObject& o) { return o.getCollisionShape()-
 bool BuildShape(ColliderBody& b, const ColliderShape& d, const Vector3& scale, const Collider& c);
 /// True when `worldPoint` lies strictly inside a box, sphere or capsule (never for meshes).
 bool InsideShape(const ColliderBody& b, const btVector3& worldPoint);
-/// Whether two convex shapes overlap, counting `slack` units of gap as touching.
+/// Whether two convex shapes overlap, counting `slack` units of gap as touching (true when either
+/// shape is not convex: the caller then runs the full contact test).
 bool ConvexOverlap(const btCollisionObject& a, const btCollisionObject& b, float slack);
 
 // --- PhysicsQueries.cpp

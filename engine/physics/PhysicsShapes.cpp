@@ -102,16 +102,47 @@ bool BuildShape(ColliderBody& b, const ColliderShape& d, const Vector3& scaleIn,
     return true;
 }
 
+namespace {
+// True when `shape`'s inner shape (Bullet's shape less its margin) holds its own origin.
+bool CoreHoldsOrigin(const btCollisionShape& shape) {
+    const int t = shape.getShapeType();
+    return t == BOX_SHAPE_PROXYTYPE || t == SPHERE_SHAPE_PROXYTYPE || t == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// A sure overlap without GJK: `other`'s origin lies within `box`'s inner box grown by the reach.
+// That origin is a point of `other`'s inner shape, so the inner shapes are at most that far apart,
+// which is the test below. Stacked agents and anything inside a room volume pass it.
+bool OriginWithinBox(const btCollisionObject& box, const btCollisionObject& other, float reach) {
+    // Kept a little short of the reach, so GJK still decides every case that is nearly a graze.
+    const float r = reach - 1e-3f;
+    if (r <= 0) return false;
+    const auto& shape = static_cast<const btBoxShape&>(*box.getCollisionShape());
+    const btVector3 q = box.getWorldTransform().invXform(other.getWorldTransform().getOrigin());
+    const btVector3& h = shape.getHalfExtentsWithoutMargin();
+    btVector3 out(0, 0, 0);
+    for (int i = 0; i < 3; ++i) out[i] = std::max(std::abs(q[i]) - h[i], btScalar(0));
+    return out.length2() < r * r;
+}
+} // namespace
+
 // Whether two convex shapes overlap, by GJK distance alone: the full contact (EPA) is only needed
 // to push things apart, and costs most of a step when triggers rest on the floor.
 bool ConvexOverlap(const btCollisionObject& a, const btCollisionObject& b, float slack) {
-    auto* ca = dynamic_cast<const btConvexShape*>(a.getCollisionShape());
-    auto* cb = dynamic_cast<const btConvexShape*>(b.getCollisionShape());
+    // Not convex: say "maybe", so that the caller's full contact test decides.
+    if (!IsConvex(a) || !IsConvex(b)) return true;
+    // Bullet's convex shape types all derive from btConvexShape; no cast check per pair.
+    auto* ca = static_cast<const btConvexShape*>(a.getCollisionShape());
+    auto* cb = static_cast<const btConvexShape*>(b.getCollisionShape());
+    const float reach = ca->getMargin() + cb->getMargin() + slack;
+    if (ca->getShapeType() == BOX_SHAPE_PROXYTYPE && CoreHoldsOrigin(*cb) && OriginWithinBox(a, b, reach))
+        return true;
+    if (cb->getShapeType() == BOX_SHAPE_PROXYTYPE && CoreHoldsOrigin(*ca) && OriginWithinBox(b, a, reach))
+        return true;
     btGjkEpaSolver2::sResults r;
     if (!btGjkEpaSolver2::Distance(ca, a.getWorldTransform(), cb, b.getWorldTransform(), btVector3(1, 0, 0),
                                    r))
         return true;
-    return r.distance <= ca->getMargin() + cb->getMargin() + slack;
+    return r.distance <= reach;
 }
 
 } // namespace engine::physics_detail

@@ -24,6 +24,9 @@ Engine* gCurrentEngine = nullptr;
 
 PhysicsSystem::PhysicsSystem() : w_(std::make_unique<PhysicsWorld>()) {
     w_->world.setForceUpdateAllAabbs(false);
+    // Pairs are looked for once per step (UpdateContacts), not on every collider move: with moves
+    // searching, two movers that overlap each found the pair, at every sync.
+    w_->broadphase.m_deferedcollide = true;
 }
 
 PhysicsSystem::~PhysicsSystem() {

@@ -12,15 +12,38 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
 
 namespace engine {
 
 using namespace physics_detail;
 
 namespace {
-void DeliverTo(GameObject& go, Collider& other, int moment) {
-    std::vector<Ref<Behaviour>> targets;
-    for (Behaviour* b : go.GetComponents<Behaviour>()) targets.emplace_back(b);
+// Which component classes are behaviours, learnt once per class during one step's moments: with
+// every agent touching every other, a dynamic_cast per component and moment was most of the step.
+class BehaviourTypes {
+public:
+    Behaviour* As(Component* c) {
+        const std::type_info* t = &typeid(*c);
+        for (const auto& [type, yes] : known_)
+            if (type == t) return yes ? static_cast<Behaviour*>(c) : nullptr;
+        auto* b = dynamic_cast<Behaviour*>(c);
+        known_.emplace_back(t, b != nullptr);
+        return b;
+    }
+
+private:
+    std::vector<std::pair<const std::type_info*, bool>> known_;
+};
+
+void DeliverTo(GameObject& go, Collider& other, int moment, BehaviourTypes& types,
+               std::vector<Ref<Behaviour>>& targets) {
+    // The behaviours are gathered first: a moment may add or destroy components on the object.
+    targets.clear();
+    for (const auto& c : go.components())
+        if (!c->destroyPending())
+            if (Behaviour* b = types.As(c.get())) targets.emplace_back(b);
     for (auto& r : targets) {
         Behaviour* b = r.get();
         if (!b) continue;
@@ -98,17 +121,19 @@ void PhysicsSystem::UpdateContacts() {
     }
     w_->contacts = std::move(now);
 
+    BehaviourTypes types;
+    std::vector<Ref<Behaviour>> targets;
     for (Moment& m : moments) {
         for (int side = 0; side < 2; ++side) {
             Collider* self = (side == 0 ? m.a : m.b).get();
             Collider* other = (side == 0 ? m.b : m.a).get();
             if (!self || !other) break;
             GameObject& go = self->gameObject();
-            DeliverTo(go, *other, m.kind);
+            DeliverTo(go, *other, m.kind, types, targets);
             other = (side == 0 ? m.b : m.a).get();
             if (!other) break;
             if (Rigidbody* rb = self->attachedRigidbody())
-                if (&rb->gameObject() != &go) DeliverTo(rb->gameObject(), *other, m.kind);
+                if (&rb->gameObject() != &go) DeliverTo(rb->gameObject(), *other, m.kind, types, targets);
         }
     }
 }
