@@ -80,8 +80,8 @@ public:
 private:
     void Clear();
     /// Fills the tile cache from `r`; the nav mesh takes `r.tiles` when `cachedTiles`, else each
-    /// tile is built from its layers.
-    bool Assemble(const NavBakeResult& r, bool cachedTiles);
+    /// tile is built from its layers. False with `error` naming the refused step and Detour's status.
+    bool Assemble(const NavBakeResult& r, bool cachedTiles, std::string& error);
     /// Copies the finished nav mesh tiles into `r.tiles` for the cache file.
     void CopyMeshTiles(NavBakeResult& r) const;
     void MoveAgent(NavMeshAgent& a, float dt);
