@@ -434,7 +434,7 @@ private:
     int requests_ = 0;
 };
 
-/// Queues the removal of every box `o` is carved as.
+/// Queues the removal of every box in `refs` (the pieces one obstacle is carved as) and clears it.
 void Uncarve(dtTileCache& cache, CacheBatch& batch, std::vector<unsigned int>& refs) {
     for (unsigned int ref : refs) {
         const dtTileCacheObstacle* ob = cache.getObstacleByRef(ref);

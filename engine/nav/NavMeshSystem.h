@@ -44,7 +44,8 @@ public:
     /// Applies obstacle changes, then moves every agent.
     void AfterUpdate(float dt) override;
 
-    /// Builds the mesh for `scene` now (tests, tools); false with a log line when nothing is walkable.
+    /// Builds the mesh for `scene` now (tests, tools); false when the scene has no static solid
+    /// colliders (silently: menus have none) or the bake fails (with a log line).
     bool Build(Scene& scene);
     /// Builds from given geometry; `useCache` reads and writes Paths::userData + "/navcache/".
     bool Build(const NavGeometry& geo, const NavMeshSettings& settings, bool useCache = true);

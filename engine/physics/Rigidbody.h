@@ -20,7 +20,7 @@ public:
     bool useGravity = false;
     /// Kept for scene data; the step does not use it (there is no pushing between bodies).
     float mass = 1;
-    /// Slows the velocity by this fraction per second (0: never slows).
+    /// Slows the velocity: each step divides it by (1 + drag × step seconds); 0 never slows.
     float drag = 0;
 
     Rigidbody();
