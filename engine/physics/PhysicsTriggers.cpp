@@ -21,7 +21,8 @@ using namespace physics_detail;
 
 namespace {
 // Which component classes are behaviours, learnt once per class during one step's moments: with
-// every agent touching every other, a dynamic_cast per component and moment was most of the step.
+// every agent touching every other, a dynamic_cast per component and moment was a large part of
+// the step.
 class BehaviourTypes {
 public:
     Behaviour* As(Component* c) {
