@@ -1,5 +1,6 @@
-// A school-sized map (300 x 300 units, 150 wall boxes): frame cost with 8 chasing agents, one
-// walking controller and 20 sight rays per physics step; bake time with and without the cache.
+// A school-sized map (300 x 300 units, 150 wall boxes): frame cost with 8 to 128 chasing agents
+// (each with a trigger box), one walking controller and 20 sight rays per physics step; bake time
+// with and without the cache. The agent counts show how the frame grows with the crowd.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -71,7 +73,28 @@ public:
     void Update() override { GetComponent<NavMeshAgent>()->SetDestination(player->position()); }
 };
 
-void BM_Frame(benchmark::State& state) {
+// Walks between its start and the point mirrored through the map's centre, so that agents cross
+// paths now and then but do not gather in one spot.
+class Patroller : public Behaviour {
+public:
+    Vector3 goals[2];
+    int next = 1;
+    void Start() override {
+        goals[0] = transform().position();
+        goals[1] = Vector3(300 - goals[0].x, 0, 300 - goals[0].z);
+    }
+    void Update() override {
+        auto* agent = GetComponent<NavMeshAgent>();
+        if (!agent->hasPath() || agent->remainingDistance() < 1.0f) {
+            next = 1 - next;
+            agent->SetDestination(goals[next]);
+        }
+    }
+};
+
+// `chase`: every agent runs at the player, so they end up stacked on it and every agent's trigger
+// box touches every other's (n * n / 2 contacts). Otherwise they patrol apart.
+void BM_Frame(benchmark::State& state, bool chase) {
     Log::SetEcho(false);
     Paths::userData = BenchFolder();
     Engine e;
@@ -84,25 +107,33 @@ void BM_Frame(benchmark::State& state) {
     player->AddComponent<Walker>();
     auto* trig = player->AddComponent<BoxCollider>();
     trig->isTrigger = true;
-    for (int i = 0; i < 8; ++i) {
+    const int agents = int(state.range(0));
+    for (int i = 0; i < agents; ++i) {
         GameObject* a = e.CreateObject("NPC" + std::to_string(i));
-        a->transform().SetPosition({20.0f + 35.0f * float(i), 0, 20.0f + 30.0f * float(i % 3)});
+        // Rows of eight across the map, every row a little further along Z.
+        a->transform().SetPosition(
+            {20.0f + 35.0f * float(i % 8), 0, 20.0f + 30.0f * float(i % 3) + 12.0f * float(i / 8)});
         auto* agent = a->AddComponent<NavMeshAgent>();
         agent->speed = 15;
         agent->acceleration = 40;
         auto* body = a->AddComponent<BoxCollider>();
         body->isTrigger = true;
         body->size = {1, 3, 1};
-        a->AddComponent<Chaser>()->player = &player->transform();
+        if (chase)
+            a->AddComponent<Chaser>()->player = &player->transform();
+        else
+            a->AddComponent<Patroller>();
     }
     GameObject* eyes = e.CreateObject("Eyes");
     eyes->transform().SetPosition({100, 0, 100});
     eyes->AddComponent<Eyes>()->player = &player->transform();
     for (int i = 0; i < 60; ++i) e.Step(1.0 / 60); // settle: paths planned, contacts made
     for (auto _ : state) e.Step(1.0 / 60);
-    state.counters["agents"] = 8;
+    state.counters["agents"] = double(agents);
+    state.counters["contacts"] = double(e.GetSystem<PhysicsSystem>()->contactCount());
 }
-BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, Chase, true)->RangeMultiplier(2)->Range(8, 128)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, Patrol, false)->RangeMultiplier(2)->Range(8, 128)->Unit(benchmark::kMicrosecond);
 
 // One physics step alone (20 rays, contacts, the controller's world), at 50 steps per second.
 void BM_FixedStepOnly(benchmark::State& state) {

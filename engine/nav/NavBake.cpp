@@ -1,5 +1,7 @@
 #include "engine/nav/NavBake.h"
 
+#include "engine/nav/NavStatus.h"
+
 #include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourTileCacheBuilder.h>
@@ -252,9 +254,10 @@ bool BakeNavTiles(const NavGeometry& geo, const NavMeshSettings& s, NavBakeResul
                 header.hmax = (unsigned short)layer.hmax;
                 unsigned char* data = nullptr;
                 int size = 0;
-                if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas,
-                                                         layer.cons, &data, &size))) {
-                    error = "Detour could not store a tile layer";
+                const dtStatus st = dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas,
+                                                          layer.cons, &data, &size);
+                if (dtStatusFailed(st)) {
+                    error = "Detour could not store a tile layer (" + NavStatusText(st) + ")";
                     return false;
                 }
                 out.layers.emplace_back(data, data + size);

@@ -8,6 +8,7 @@
 #include "engine/nav/AgentState.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavStatus.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -207,10 +208,11 @@ bool NavMeshSystem::Build(const NavGeometry& geo, const NavMeshSettings& s, bool
     if (useCache) {
         switch (ReadNavCache(path, hash, r, error)) {
         case NavCacheStatus::Loaded:
-            if (Assemble(r, true))
+            if (Assemble(r, true, error))
                 fromCache = true;
             else {
-                Log::Warning("Navigation cache " + path + " holds broken tiles; baking the mesh again.");
+                Log::Warning("Navigation cache " + path + " holds broken tiles (" + error +
+                             "); baking the mesh again.");
                 Clear();
             }
             break;
@@ -227,8 +229,9 @@ bool NavMeshSystem::Build(const NavGeometry& geo, const NavMeshSettings& s, bool
             Clear();
             return false;
         }
-        if (!Assemble(r, false)) {
-            Log::Error("Navigation bake made tiles Detour refused; there is no navigation mesh.");
+        if (!Assemble(r, false, error)) {
+            Log::Error("Navigation bake made tiles Detour refused (" + error +
+                       "); there is no navigation mesh. Try other settings.navmesh sizes.");
             Clear();
             return false;
         }
@@ -247,45 +250,68 @@ bool NavMeshSystem::Build(const NavGeometry& geo, const NavMeshSettings& s, bool
     return true;
 }
 
-bool NavMeshSystem::Assemble(const NavBakeResult& r, bool cachedTiles) {
+bool NavMeshSystem::Assemble(const NavBakeResult& r, bool cachedTiles, std::string& error) {
+    // Names the refused step with Detour's reasons; false for the caller to return.
+    auto refused = [&](const std::string& step, dtStatus st) {
+        error = step + ": " + NavStatusText(st);
+        return false;
+    };
     mesh_ = dtAllocNavMesh();
     cache_ = dtAllocTileCache();
     query_ = dtAllocNavMeshQuery();
-    if (!mesh_ || !cache_ || !query_) return false;
-    if (dtStatusFailed(mesh_->init(&r.mesh))) return false;
-    if (dtStatusFailed(cache_->init(&r.cache, alloc_.get(), comp_.get(), proc_.get()))) return false;
+    if (!mesh_ || !cache_ || !query_) return refused("allocating the mesh", DT_FAILURE | DT_OUT_OF_MEMORY);
+    if (dtStatus st = mesh_->init(&r.mesh); dtStatusFailed(st)) return refused("setting up the nav mesh", st);
+    if (dtStatus st = cache_->init(&r.cache, alloc_.get(), comp_.get(), proc_.get()); dtStatusFailed(st))
+        return refused("setting up the tile cache", st);
     // Both the tile cache and the nav mesh take ownership of a dtAlloc'd copy of each blob.
     auto copy = [](const std::vector<unsigned char>& blob) {
         auto* data = static_cast<unsigned char*>(dtAlloc(int(blob.size()), DT_ALLOC_PERM));
         if (data) std::memcpy(data, blob.data(), blob.size());
         return data;
     };
-    for (const auto& layer : r.layers) {
-        if (!NavLayerDataValid(r, layer.data(), layer.size())) return false;
-        unsigned char* data = copy(layer);
-        if (!data) return false;
-        if (dtStatusFailed(cache_->addTile(data, int(layer.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-            dtFree(data);
+    for (size_t i = 0; i < r.layers.size(); ++i) {
+        const auto& layer = r.layers[i];
+        const std::string which = "tile layer " + std::to_string(i);
+        if (!NavLayerDataValid(r, layer.data(), layer.size())) {
+            error = which + " has sizes that disagree";
             return false;
+        }
+        unsigned char* data = copy(layer);
+        if (!data) return refused("copying " + which, DT_FAILURE | DT_OUT_OF_MEMORY);
+        if (dtStatus st = cache_->addTile(data, int(layer.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr);
+            dtStatusFailed(st)) {
+            dtFree(data);
+            return refused("adding " + which, st);
         }
     }
     if (cachedTiles) {
-        if (r.tiles.empty()) return false;
-        for (const auto& tile : r.tiles) {
-            if (!NavTileDataValid(r, tile.data(), tile.size())) return false;
-            unsigned char* data = copy(tile);
-            if (!data) return false;
-            if (dtStatusFailed(mesh_->addTile(data, int(tile.size()), DT_TILE_FREE_DATA, 0, nullptr))) {
-                dtFree(data);
+        if (r.tiles.empty()) {
+            error = "there are no nav mesh tiles";
+            return false;
+        }
+        for (size_t i = 0; i < r.tiles.size(); ++i) {
+            const auto& tile = r.tiles[i];
+            const std::string which = "nav mesh tile " + std::to_string(i);
+            if (!NavTileDataValid(r, tile.data(), tile.size())) {
+                error = which + " has sizes that disagree";
                 return false;
+            }
+            unsigned char* data = copy(tile);
+            if (!data) return refused("copying " + which, DT_FAILURE | DT_OUT_OF_MEMORY);
+            if (dtStatus st = mesh_->addTile(data, int(tile.size()), DT_TILE_FREE_DATA, 0, nullptr);
+                dtStatusFailed(st)) {
+                dtFree(data);
+                return refused("adding " + which, st);
             }
         }
     } else {
         for (int ty = 0; ty < r.tilesZ; ++ty)
             for (int tx = 0; tx < r.tilesX; ++tx)
-                if (dtStatusFailed(cache_->buildNavMeshTilesAt(tx, ty, mesh_))) return false;
+                if (dtStatus st = cache_->buildNavMeshTilesAt(tx, ty, mesh_); dtStatusFailed(st))
+                    return refused("building tile " + std::to_string(tx) + ", " + std::to_string(ty), st);
     }
-    if (dtStatusFailed(query_->init(mesh_, 4096))) return false;
+    if (dtStatus st = query_->init(mesh_, 4096); dtStatusFailed(st))
+        return refused("setting up path queries", st);
     ++meshVersion_;
     return true;
 }
@@ -388,9 +414,9 @@ public:
         bool upToDate = false;
         // One tile per update, plus the pass that takes the requests.
         for (int i = 0; i < kCacheUpdates + 2 && !upToDate; ++i)
-            if (dtStatusFailed(cache_.update(0, &mesh_, &upToDate))) {
-                Log::Error("Navigation: a carved tile could not be rebuilt (out of memory?); paths near "
-                           "obstacles may be wrong.");
+            if (dtStatus st = cache_.update(0, &mesh_, &upToDate); dtStatusFailed(st)) {
+                Log::Error("Navigation: a carved tile could not be rebuilt (" + NavStatusText(st) +
+                           "); paths near obstacles may be wrong.");
                 break;
             }
         if (!upToDate)
@@ -408,13 +434,15 @@ private:
     int requests_ = 0;
 };
 
-/// Queues the removal of every box `o` is carved as.
+/// Queues the removal of every box in `refs` (the pieces one obstacle is carved as) and clears it.
 void Uncarve(dtTileCache& cache, CacheBatch& batch, std::vector<unsigned int>& refs) {
     for (unsigned int ref : refs) {
         const dtTileCacheObstacle* ob = cache.getObstacleByRef(ref);
         if (!ob) continue;
         batch.Reserve(ob->touched, ob->ntouched);
-        cache.removeObstacle(ref);
+        if (dtStatus st = cache.removeObstacle(ref); dtStatusFailed(st))
+            Log::Error("Navigation: a carved obstacle could not be removed (" + NavStatusText(st) +
+                       "); the mesh keeps its hole.");
     }
     refs.clear();
 }
@@ -460,7 +488,7 @@ void NavMeshSystem::UpdateObstacles() {
         o->carvedHalf_ = h;
         o->carvedYaw_ = yaw;
         changed = true;
-        bool failed = false;
+        dtStatus failedStatus = 0;
         for (const CarveBox& b : SplitForCache(*cache_, c, h, yaw)) {
             float bmin[3], bmax[3];
             b.Bounds(cache_->getParams()->cs, bmin, bmax);
@@ -477,15 +505,15 @@ void NavMeshSystem::UpdateObstacles() {
                 st = cache_->addBoxObstacle(&b.center.x, &b.half.x, b.yaw, &ref);
             }
             if (dtStatusFailed(st)) {
-                failed = true;
+                failedStatus = st;
                 break;
             }
             o->refs_.push_back(ref);
         }
-        if (failed)
-            Log::Warning(
-                "NavMeshObstacle on \"" + o->gameObject().name +
-                "\" could not be carved whole (too many obstacles? raise settings.navmesh.maxObstacles).");
+        if (failedStatus)
+            Log::Warning("NavMeshObstacle on \"" + o->gameObject().name + "\" could not be carved whole (" +
+                         NavStatusText(failedStatus) +
+                         "; out of memory means too many obstacles: raise settings.navmesh.maxObstacles).");
     }
     if (!changed) return;
     batch.Flush();

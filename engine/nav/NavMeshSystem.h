@@ -44,7 +44,8 @@ public:
     /// Applies obstacle changes, then moves every agent.
     void AfterUpdate(float dt) override;
 
-    /// Builds the mesh for `scene` now (tests, tools); false with a log line when nothing is walkable.
+    /// Builds the mesh for `scene` now (tests, tools); false when the scene has no static solid
+    /// colliders (silently: menus have none) or the bake fails (with a log line).
     bool Build(Scene& scene);
     /// Builds from given geometry; `useCache` reads and writes Paths::userData + "/navcache/".
     bool Build(const NavGeometry& geo, const NavMeshSettings& settings, bool useCache = true);
@@ -80,8 +81,8 @@ public:
 private:
     void Clear();
     /// Fills the tile cache from `r`; the nav mesh takes `r.tiles` when `cachedTiles`, else each
-    /// tile is built from its layers.
-    bool Assemble(const NavBakeResult& r, bool cachedTiles);
+    /// tile is built from its layers. False with `error` naming the refused step and Detour's status.
+    bool Assemble(const NavBakeResult& r, bool cachedTiles, std::string& error);
     /// Copies the finished nav mesh tiles into `r.tiles` for the cache file.
     void CopyMeshTiles(NavBakeResult& r) const;
     void MoveAgent(NavMeshAgent& a, float dt);

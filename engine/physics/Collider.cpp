@@ -18,7 +18,10 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
 
 int Collider::layer() const { return gameObject().layer; }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    if (Rigidbody::liveCount() == 0) return nullptr;
+    return gameObject().GetComponentInParent<Rigidbody>();
+}
 
 Vector3 Collider::worldCenter() const { return transform().TransformPoint(center); }
 

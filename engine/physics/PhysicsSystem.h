@@ -30,15 +30,20 @@ public:
     /// Reads settings["physics"]["ignoreLayerPairs"] (a list of [a, b] layer pairs).
     void SceneLoaded(Scene& scene) override;
 
+    /// Closest hit within `maxDistance` units (capped at 20000) on the mask's layers; false on none.
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
                  QueryTriggerInteraction q);
+    /// Every collider the ray meets within `maxDistance` units, nearest first, one hit per collider.
     std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, int layerMask,
                                        QueryTriggerInteraction q);
+    /// Colliders touching the sphere (radius in units, > 0), by instance id.
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int layerMask,
                                          QueryTriggerInteraction q);
 
+    /// Switches blocking and trigger moments between two colliders off (or back on).
     void SetIgnoreCollision(const Collider& a, const Collider& b, bool ignore);
     bool IgnoresCollision(const Collider& a, const Collider& b) const;
+    /// Switches the layer pair (each 0 to 31; others are logged and skipped) off or back on.
     void SetIgnoreLayers(int a, int b, bool ignore);
     bool IgnoresLayers(int a, int b) const;
     /// True when the two colliders may block or touch each other (layers, ignored pairs, same body).
@@ -48,6 +53,7 @@ public:
     void SyncAll();
     /// Moves the non-static colliders to their transforms once per frame and per fixed step.
     void SyncIfStale();
+    /// Length in units a ray is cast over (at most 20000), or 0 when it casts nothing.
     float RayLength(const Ray& ray, float maxDistance);
 
     /// Number of colliders in the world and of trigger contacts from the last step (tests, bench).

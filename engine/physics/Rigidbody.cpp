@@ -8,8 +8,11 @@ namespace engine {
 
 VORTELAK_COMPONENT(Rigidbody);
 
+Rigidbody::Rigidbody() { live_.fetch_add(1, std::memory_order_relaxed); }
+
 Rigidbody::~Rigidbody() {
     if (system_) system_->RemoveBody(*this);
+    live_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {

@@ -3,6 +3,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
 
+#include <atomic>
+
 namespace engine {
 
 class PhysicsSystem;
@@ -18,10 +20,15 @@ public:
     bool useGravity = false;
     /// Kept for scene data; the step does not use it (there is no pushing between bodies).
     float mass = 1;
-    /// Slows the velocity by this fraction per second (0: never slows).
+    /// Slows the velocity: each step divides it by (1 + drag × step seconds); 0 never slows.
     float drag = 0;
 
+    Rigidbody();
     ~Rigidbody() override;
+
+    /// Rigidbody components alive in this process, prefab templates included; while there are none
+    /// no collider can be carried by one, which spares the parent walk on every contact.
+    static int liveCount() { return live_.load(std::memory_order_relaxed); }
 
     /// World velocity in units per second.
     Vector3 velocity() const { return velocity_; }
@@ -42,6 +49,7 @@ private:
     friend class PhysicsSystem;
     Vector3 velocity_{0};
     PhysicsSystem* system_ = nullptr;
+    static inline std::atomic<int> live_{0};
 };
 
 } // namespace engine

@@ -177,6 +177,50 @@ TEST(Triggers, SelfMovingBodyAtRestInsideATrigger) {
     EXPECT_EQ(log->Folded(), "Enter:Office Trigger Stay:Office Trigger");
 }
 
+// Touch is decided by the shapes: a box or sphere whose centre lies in the volume, one that only
+// overlaps its side, one a little apart, a turned box whose corner reaches in, and shapes by the
+// face of a turned volume, where the bounding boxes overlap but the shapes may not.
+TEST(Triggers, TouchFollowsTheShapesInsideAtTheSideAndApart) {
+    struct Case {
+        const char* what;
+        bool sphere;
+        Vector3 at;
+        float yaw;
+        bool touches;
+        float volumeYaw = 0;
+    };
+    const Case cases[] = {
+        {"box at the centre", false, {0, 0, 0}, 0, true},
+        {"box centre just inside", false, {0.95f, 0, 0}, 0, true},
+        {"box overlapping the side", false, {1.4f, 0, 0}, 0, true},
+        {"box apart", false, {1.6f, 0, 0}, 0, false},
+        {"turned box, corner in", false, {1.6f, 0, 0}, 45, true},
+        {"turned box apart", false, {1.8f, 0, 0}, 45, false},
+        {"sphere inside", true, {0.5f, 0.5f, 0}, 0, true},
+        {"sphere overlapping the side", true, {0, 0, 1.4f}, 0, true},
+        {"sphere apart", true, {0, 0, 1.6f}, 0, false},
+        {"box into a turned volume's face", false, {1.15f, 0, 1.15f}, 0, true, 45},
+        {"box by a turned volume's face", false, {1.25f, 0, 1.25f}, 0, false, 45},
+        {"sphere into a turned volume's face", true, {1.0f, 0, 1.0f}, 0, true, 45},
+        {"sphere by a turned volume's face", true, {1.1f, 0, 1.1f}, 0, false, 45},
+    };
+    for (const Case& c : cases) {
+        test::World w;
+        w.Box("Volume", {0, 0, 0}, {2, 2, 2}, 0, true)->transform().SetRotation(Euler(0, c.volumeYaw, 0));
+        GameObject* mover = w.e.CreateObject("Mover");
+        mover->transform().SetPosition(c.at);
+        mover->transform().SetRotation(Euler(0, c.yaw, 0));
+        if (c.sphere)
+            mover->AddComponent<SphereCollider>()->radius = 0.5f;
+        else
+            mover->AddComponent<BoxCollider>()->size = {1, 1, 1};
+        mover->AddComponent<SelfMover>();
+        auto* log = mover->AddComponent<test::TriggerLog>();
+        w.Steps(2);
+        EXPECT_EQ(log->Folded(), c.touches ? "Enter:Volume Stay:Volume" : "") << c.what;
+    }
+}
+
 TEST(Triggers, IgnoredPairsAndLayersGetNoMoments) {
     Walker w;
     Physics::IgnoreCollision(*w.cc, *w.volume->GetComponent<Collider>());
