@@ -38,7 +38,10 @@ private:
     std::vector<std::pair<const std::type_info*, bool>> known_;
 };
 
-void DeliverTo(GameObject& go, Collider& other, int moment, BehaviourTypes& types,
+/// Which trigger moment a pair of colliders gets this step.
+enum class TriggerMoment { Enter, Stay, Exit };
+
+void DeliverTo(GameObject& go, Collider& other, TriggerMoment moment, BehaviourTypes& types,
                std::vector<Ref<Behaviour>>& targets) {
     // The behaviours are gathered first: a moment may add or destroy components on the object.
     targets.clear();
@@ -48,12 +51,17 @@ void DeliverTo(GameObject& go, Collider& other, int moment, BehaviourTypes& type
     for (auto& r : targets) {
         Behaviour* b = r.get();
         if (!b) continue;
-        if (moment == 0)
+        switch (moment) {
+        case TriggerMoment::Enter:
             CallGuarded(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(other); });
-        else if (moment == 1)
+            break;
+        case TriggerMoment::Stay:
             CallGuarded(*b, "OnTriggerStay", [&] { b->OnTriggerStay(other); });
-        else
+            break;
+        case TriggerMoment::Exit:
             CallGuarded(*b, "OnTriggerExit", [&] { b->OnTriggerExit(other); });
+            break;
+        }
     }
 }
 
@@ -101,7 +109,7 @@ void PhysicsSystem::UpdateContacts() {
 
     struct Moment {
         Ref<Collider> a, b;
-        int kind;
+        TriggerMoment kind;
         ObjectPairKey key;
     };
     std::vector<Moment> moments;
@@ -109,13 +117,13 @@ void PhysicsSystem::UpdateContacts() {
     const auto& old = w_->contacts;
     while (i < old.size() || j < now.size()) {
         if (j == now.size() || (i < old.size() && old[i].key < now[j].key)) {
-            moments.push_back({old[i].a, old[i].b, 2, old[i].key});
+            moments.push_back({old[i].a, old[i].b, TriggerMoment::Exit, old[i].key});
             ++i;
         } else if (i == old.size() || now[j].key < old[i].key) {
-            moments.push_back({now[j].a, now[j].b, 0, now[j].key});
+            moments.push_back({now[j].a, now[j].b, TriggerMoment::Enter, now[j].key});
             ++j;
         } else {
-            moments.push_back({now[j].a, now[j].b, 1, now[j].key});
+            moments.push_back({now[j].a, now[j].b, TriggerMoment::Stay, now[j].key});
             ++i;
             ++j;
         }
