@@ -29,6 +29,7 @@ private:
     std::vector<unsigned int> refs_; // tile-cache boxes it is carved as, empty when not carved
     Vector3 carvedCenter_{0}, carvedHalf_{0};
     float carvedYaw_ = 0;
+    bool carveFailureLogged_ = false; // a failing carve is retried every frame but told once
 };
 
 } // namespace engine

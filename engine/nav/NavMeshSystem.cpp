@@ -510,10 +510,11 @@ void NavMeshSystem::UpdateObstacles() {
             }
             o->refs_.push_back(ref);
         }
-        if (failedStatus)
+        if (failedStatus && !o->carveFailureLogged_)
             Log::Warning("NavMeshObstacle on \"" + o->gameObject().name + "\" could not be carved whole (" +
                          NavStatusText(failedStatus) +
                          "; out of memory means too many obstacles: raise settings.navmesh.maxObstacles).");
+        o->carveFailureLogged_ = failedStatus != 0;
     }
     if (!changed) return;
     batch.Flush();

@@ -32,7 +32,7 @@ TEST(NavStatus, OutcomeThenEveryDetailBit) {
     for (const auto& c : cases) EXPECT_EQ(NavStatusText(c.status), c.text) << std::hex << c.status;
 }
 
-TEST(NavStatus, AnObstacleWithNoRoomLeftSaysWhy) {
+TEST(NavStatus, AnObstacleWithNoRoomLeftSaysWhyOnce) {
     test::NavWorld w;
     w.e.activeScene().settings = nlohmann::json::parse(R"({"navmesh": {"maxObstacles": 1}})");
     w.Floor();
@@ -44,7 +44,7 @@ TEST(NavStatus, AnObstacleWithNoRoomLeftSaysWhy) {
     }
     std::vector<LogLine> lines;
     Log::SetCapture(&lines);
-    w.Frames(1);
+    w.Frames(10); // tried again every frame, told once
     Log::SetCapture(nullptr);
     int warned = 0;
     for (const LogLine& l : lines)
