@@ -5,6 +5,7 @@
 #include "engine/audio/Voice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioStream.h"
 #include "engine/audio/Voice.h"
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <memory>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 #include <cmath>
 #include <filesystem>

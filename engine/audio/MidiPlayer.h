@@ -3,7 +3,7 @@
 // a song mixes, pauses and is measured like any sound.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <cstdint>
 #include <memory>

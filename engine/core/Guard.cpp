@@ -20,8 +20,7 @@ void ComponentThrew(Component& c, const char* method, const char* what) {
 }
 
 void UnownedThrew(const char* call, const char* what) {
-    Log::Error(std::string(call) + " threw: " + what +
-               "; the other calls still run, the frame goes on (fix the cause; the listener stays).");
+    Log::Error(std::string(call) + " threw: " + what + "; the frame goes on (fix the cause).");
 }
 
 } // namespace engine::detail

@@ -3,7 +3,7 @@
 //   static void Reflect(engine::TypeBuilder<Spinner>& t) {
 //       VORTELAK_FIELDS(t, speed, axis);                    // scene name = member name
 //       t.field("target", &Spinner::goal).required();       // a scene name of its own
-//       t.method("Spin", &Spinner::Spin);
+//       VORTELAK_METHODS(t, Spin, Stop);                    // events call them by these names
 //   }
 //   VORTELAK_COMPONENT(Spinner)   // in the .cpp
 // Scene files fill the fields by name; Instantiate copies them, pointing references inside a copy
@@ -453,7 +453,11 @@ void ReportEmptyRequiredFields(const Component& c);
 /// The same for required fields: each is described and marked required().
 #define VORTELAK_REQUIRED_FIELDS(t, ...) (t) VORTELAK_FOR_EACH_(VORTELAK_REQUIRED_FIELD_, t, __VA_ARGS__)
 
+/// Methods that events may call, under their own names: VORTELAK_METHODS(t, PauseGame, ExitGame).
+#define VORTELAK_METHODS(t, ...) (t) VORTELAK_FOR_EACH_(VORTELAK_METHOD_, t, __VA_ARGS__)
+
 #define VORTELAK_FIELD_(t, m) .field(#m, &std::remove_reference_t<decltype(t)>::Type::m)
+#define VORTELAK_METHOD_(t, m) .method(#m, &std::remove_reference_t<decltype(t)>::Type::m)
 #define VORTELAK_REQUIRED_FIELD_(t, m) .field(#m, &std::remove_reference_t<decltype(t)>::Type::m).required()
 // One step per name: each rescan of VORTELAK_EXPAND_ takes the next name (4^4 rescans).
 #define VORTELAK_PARENS_ ()

@@ -3,6 +3,8 @@
 // then resumes once per frame at the point its wait names:
 //   Routine Blink() { co_await Seconds(2); co_await NextFrame{}; co_await Other(); }
 // `co_await Other()` runs another routine to its end before going on.
+// A routine that throws ends there (with the routines awaiting it); the line names its behaviour,
+// which is disabled.
 #include "engine/core/Ref.h"
 
 #include <coroutine>
@@ -142,7 +144,7 @@ public:
     bool IsRunning(RoutineHandle h) const;
     /// Resumes the routines whose wait ends at this phase.
     void Tick(RoutinePhase phase);
-    /// Frees finished and stopped routines; call only when no routine is executing.
+    /// Frees finished and stopped routines; does nothing while a routine is executing.
     void Collect();
     /// Stops and frees everything.
     void Clear();

@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/core/Reflection.h"
+
 namespace engine {
 
 void Button::Reflect(TypeBuilder<Button>& t) {

@@ -1,7 +1,7 @@
 #pragma once
 // A screen-space canvas: the root of an interface tree drawn over the 3D view.
 #include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Input.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
@@ -292,7 +293,7 @@ void EventSystem::ProcessNavigation() {
             SetSelected(first);
         return;
     }
-    s->OnMove(dir);
+    CallGuarded(*s, "OnMove", [&] { s->OnMove(dir); });
 }
 
 VORTELAK_COMPONENT(EventSystem);

@@ -3,7 +3,7 @@
 // it with the arrow keys or the gamepad's pad and stick, with Submit and Cancel.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <map>
 #include <vector>

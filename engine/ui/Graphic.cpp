@@ -1,5 +1,7 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/Reflection.h"
+
 namespace engine {
 
 void Graphic::Reflect(TypeBuilder<Graphic>& t) {

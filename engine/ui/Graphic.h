@@ -2,7 +2,7 @@
 // Things drawn on a canvas: the Graphic base, Image (sprite, texture or plain colour) and RawImage.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"

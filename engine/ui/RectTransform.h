@@ -4,7 +4,7 @@
 // screen-space canvas maps them to pixels with its scale factor.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // navigation between neighbours. Button, Toggle, Slider and InputField build on it.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 #include "engine/ui/Graphic.h"
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "engine/ui/Slider.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>

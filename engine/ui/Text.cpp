@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/Reflection.h"
 #include "engine/ui/Font.h"
 
 #include <algorithm>

@@ -77,7 +77,7 @@ TextLayoutResult LayoutText(const std::string& text, const TextSettings& setting
 
 } // namespace engine
 
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 VORTELAK_ENUM(engine::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
               "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
 VORTELAK_ENUM(engine::FontStyle, "Normal", "Bold", "Italic", "BoldAndItalic", "Underline", "BoldUnderline",

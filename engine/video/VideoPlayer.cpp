@@ -4,6 +4,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/video/VideoDecoder.h"
 

@@ -5,7 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/ReflectFwd.h"
 #include "engine/render/Texture.h"
 
 #include <memory>

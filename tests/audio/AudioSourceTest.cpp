@@ -1,6 +1,7 @@
 #include "AudioTestUtil.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 
 #include <gtest/gtest.h>

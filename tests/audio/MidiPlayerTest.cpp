@@ -2,6 +2,7 @@
 #include "AudioTestUtil.h"
 #include "engine/audio/MidiFile.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Reflection.h"
 
 #include <gtest/gtest.h>
 

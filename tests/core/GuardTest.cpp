@@ -211,6 +211,20 @@ TEST_F(GuardTest, ThrowingWaitConditionEndsTheRoutine) {
     EXPECT_EQ(f.CountLog(LogLevel::Error), 1);
 }
 
+Routine ThrowsWithNoOwner() {
+    co_await NextFrame{};
+    throw std::runtime_error("loose routine broke");
+}
+
+TEST_F(GuardTest, ThrowingRoutineWithNoOwnerIsLoggedAndEnds) {
+    Faulty* other = Add("Other", "");
+    const RoutineHandle h = f.engine().routines().Start(nullptr, ThrowsWithNoOwner());
+    f.Step(2);
+    EXPECT_TRUE(f.LogContains("A routine with no owner threw: loose routine broke", LogLevel::Error));
+    EXPECT_FALSE(f.engine().routines().IsRunning(h));
+    EXPECT_EQ(Count(other->seen, "Update"), 2);
+}
+
 TEST_F(GuardTest, ThrowingEventCallDisablesItsTargetAndTheOtherCallsRun) {
     Faulty* bad = Add("Bad", "Explode");
     Faulty* good = Add("Good", "");

@@ -39,6 +39,7 @@ public:
     bool fillInAwake = false;
 
     void Ping() { ++pings; }
+    void Pong() { pings += 10; }
     void Awake() override {
         if (fillInAwake) filledInAwake = &gameObject();
     }
@@ -46,6 +47,7 @@ public:
     static void Reflect(TypeBuilder<Rig>& t) {
         t.inherit<RigBase>();
         VORTELAK_FIELDS(t, speed, label, optional).method("Ping", &Rig::Ping);
+        VORTELAK_METHODS(t, Pong);
         VORTELAK_REQUIRED_FIELDS(t, target, spots, tune, filledInAwake);
         t.field("Eye", &Rig::eye).required(); // a scene name of its own
         VORTELAK_REQUIRED_FIELDS(t, label);   // described above, now also required
@@ -65,7 +67,7 @@ std::string Warning(const std::string& object, const std::string& field) {
            "\" is empty; set it in the scene data (the steps that use it are skipped)";
 }
 
-TEST(ReflectionHelpersTest, FieldsMacrosDescribeEachMemberUnderItsOwnName) {
+TEST(ReflectionHelpersTest, NamedOnceMacrosDescribeEachMemberUnderItsOwnName) {
     const TypeInfo* t = TypeRegistry::Get<Rig>();
     ASSERT_TRUE(t);
     std::vector<std::string> names;
@@ -80,6 +82,7 @@ TEST(ReflectionHelpersTest, FieldsMacrosDescribeEachMemberUnderItsOwnName) {
     EXPECT_EQ(required,
               (std::vector<std::string>{"label", "target", "spots", "tune", "filledInAwake", "Eye"}));
     EXPECT_TRUE(t->FindMethod("Ping")) << "the builder comes back from VORTELAK_FIELDS";
+    EXPECT_TRUE(t->FindMethod("Pong"));
     EXPECT_FALSE(t->FindField("speed")->isEmpty) << "numbers are never empty";
 
     vtest::Fixture f;
