@@ -4,6 +4,9 @@
 
 namespace engine {
 
+// Out of line: the object list needs GameObject whole, which this header leaves out.
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
 Scene::~Scene() {
     // Children first, so that no transform outlives its parent's bookkeeping.
     while (!objects_.empty()) objects_.pop_back();

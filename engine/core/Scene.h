@@ -13,7 +13,7 @@ class Transform;
 /// kept across loads) and the template store (prefabs, never updated).
 class Scene {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
+    explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

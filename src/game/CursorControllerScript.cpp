@@ -6,8 +6,7 @@
 using namespace engine;
 
 void CursorControllerScript::Reflect(TypeBuilder<CursorControllerScript>& t) {
-    t.method("LockCursor", &CursorControllerScript::LockCursor)
-        .method("UnlockCursor", &CursorControllerScript::UnlockCursor);
+    VORTELAK_METHODS(t, LockCursor, UnlockCursor);
 }
 
 void CursorControllerScript::LockCursor() {

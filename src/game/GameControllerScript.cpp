@@ -74,28 +74,11 @@ void GameControllerScript::Reflect(TypeBuilder<GameControllerScript>& t) {
                     itemSelectOffset, itemText, itemTextures, bsodaSpray, alarmClock, ChalkCloud,
                     playerCharacter, warning, reticle, itemSelect, audioDevice, aud_Soda, aud_Spray,
                     aud_Coming, aud_Whistle, aud_buzz, aud_Hang, escapeVariants, aud_Switch, schoolMusic,
-                    learnMusic, escapeMusic, sceneName, aud_noteSound)
-        .method("CollectNotebook", &GameControllerScript::CollectNotebook)
-        .method("ActivateSpoopMode", &GameControllerScript::ActivateSpoopMode)
-        .method("GetAngry", &GameControllerScript::GetAngry)
-        .method("ActivateLearningGame", &GameControllerScript::ActivateLearningGame)
-        .method("ExitReached", &GameControllerScript::ExitReached)
-        .method("DespawnCrafters", &GameControllerScript::DespawnCrafters)
-        .method("Fliparoo", &GameControllerScript::Fliparoo)
-        .method("StartCustomChaseMusic", &GameControllerScript::StartCustomChaseMusic)
-        .method("PlayerIncrease", &GameControllerScript::PlayerIncrease)
-        .method("LockMouse", &GameControllerScript::LockMouse)
-        .method("UnlockMouse", &GameControllerScript::UnlockMouse)
-        .method("PauseGame", &GameControllerScript::PauseGame)
-        .method("UnpauseGame", &GameControllerScript::UnpauseGame)
-        .method("ExitGame", &GameControllerScript::ExitGame)
-        .method("CollectItem", &GameControllerScript::CollectItem)
-        .method("LoseItem", &GameControllerScript::LoseItem)
-        .method("SelectSlot0", &GameControllerScript::SelectSlot0)
-        .method("SelectSlot1", &GameControllerScript::SelectSlot1)
-        .method("SelectSlot2", &GameControllerScript::SelectSlot2)
-        .method("SelectSlot3", &GameControllerScript::SelectSlot3)
-        .method("SelectSlot4", &GameControllerScript::SelectSlot4);
+                    learnMusic, escapeMusic, sceneName, aud_noteSound);
+    VORTELAK_METHODS(t, CollectNotebook, ActivateSpoopMode, GetAngry, ActivateLearningGame, ExitReached,
+                     DespawnCrafters, Fliparoo, StartCustomChaseMusic, PlayerIncrease, LockMouse, UnlockMouse,
+                     PauseGame, UnpauseGame, ExitGame, CollectItem, LoseItem, SelectSlot0, SelectSlot1,
+                     SelectSlot2, SelectSlot3, SelectSlot4);
 }
 
 void GameControllerScript::Start() {

@@ -19,11 +19,8 @@ VORTELAK_COMPONENT(CameraScript);
 void CameraScript::Reflect(TypeBuilder<CameraScript>& t) {
     VORTELAK_REQUIRED_FIELDS(t, player, ps);
     VORTELAK_FIELDS(t, morvo, initVelocity, velocity, gravity, offset, jumpHeight, jumpHeightV3, cameraConfig,
-                    sensitivity, touchSensitivity, freeCameraMode)
-        .method("ApplyAssetSettings", &CameraScript::ApplyAssetSettings)
-        .method("SetFOV", &CameraScript::SetFOV)
-        .method("SetSensitivity", &CameraScript::SetSensitivity)
-        .method("SetCameraMode", &CameraScript::SetCameraMode);
+                    sensitivity, touchSensitivity, freeCameraMode);
+    VORTELAK_METHODS(t, ApplyAssetSettings, SetFOV, SetSensitivity, SetCameraMode);
 }
 
 void CameraScript::Awake() { camComp_ = GetComponent<Camera>(); }

@@ -19,7 +19,7 @@ VORTELAK_COMPONENT(FOVController);
 
 void FOVController::Reflect(TypeBuilder<FOVController>& t) {
     VORTELAK_REQUIRED_FIELDS(t, cameraConfig);
-    t.method("ApplyFOVChange", &FOVController::ApplyFOVChange);
+    VORTELAK_METHODS(t, ApplyFOVChange);
 }
 
 void FOVController::Awake() {
@@ -41,10 +41,7 @@ void FOVController::Start() {
     }
     cameraConfig->fov = fov;
     fovSlider_->SetValueWithoutNotify(fov);
-    Ref<FOVController> self(this);
-    fovSlider_->onValueChanged.AddListener([self](float v) {
-        if (self) self->ApplyFOVChange(v);
-    });
+    fovSlider_->onValueChanged.AddListener(*this, [this](float v) { ApplyFOVChange(v); });
     ApplyFOVChange(fov);
 }
 

@@ -15,19 +15,14 @@ VORTELAK_COMPONENT(FreeCameraSettings);
 
 void FreeCameraSettings::Reflect(TypeBuilder<FreeCameraSettings>& t) {
     VORTELAK_REQUIRED_FIELDS(t, cameraConfig, freeCameraToggle);
-    VORTELAK_FIELDS(t, pauseMenuPanel, freeCamMenuPanel)
-        .method("OpenFreeCameraMenu", &FreeCameraSettings::OpenFreeCameraMenu)
-        .method("CloseFreeCameraMenu", &FreeCameraSettings::CloseFreeCameraMenu)
-        .method("OnToggleChanged", &FreeCameraSettings::OnToggleChanged);
+    VORTELAK_FIELDS(t, pauseMenuPanel, freeCamMenuPanel);
+    VORTELAK_METHODS(t, OpenFreeCameraMenu, CloseFreeCameraMenu, OnToggleChanged);
 }
 
 void FreeCameraSettings::Start() {
     if (cameraConfig && freeCameraToggle) {
         freeCameraToggle->SetIsOnWithoutNotify(cameraConfig->freeCameraMode);
-        Ref<FreeCameraSettings> self(this);
-        freeCameraToggle->onValueChanged.AddListener([self](bool on) {
-            if (self) self->OnToggleChanged(on);
-        });
+        freeCameraToggle->onValueChanged.AddListener(*this, [this](bool on) { OnToggleChanged(on); });
     }
     if (cameraConfig)
         if (CameraScript* cs = FindObjectOfType<CameraScript>())

@@ -24,9 +24,8 @@ void HandController::Start() {
     PS = FindObjectOfType<PlayerScript>();
     GC = FindObjectOfType<ControllerLink>();
     if (GC) {
-        Ref<HandController> self(this);
-        GC->onItemUse.AddListener([self](::Item) {
-            if (self && self->isActiveAndEnabled()) self->Swing();
+        GC->onItemUse.AddListener(*this, [this](::Item) {
+            if (isActiveAndEnabled()) Swing();
         });
     }
     // Under the hand, not on it: the hand's own picture belongs to its animator.

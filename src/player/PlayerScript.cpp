@@ -37,12 +37,9 @@ void PlayerScript::Reflect(TypeBuilder<PlayerScript>& t) {
     VORTELAK_FIELDS(t, gameOver, jumpRope, sweeping, hugging, bootsActive, principalBugFixer,
                     sweepingFailsave, frozenPosition, mouseSensitivity, walkSpeed, runSpeed, maxStamina,
                     staminaRate, guilt, stamina, cc, gottaSweep, firstPrize, firstPrizeTransform, guiltType,
-                    jumpRopeScreen, height, blackSky, staminaBar, hud, mobile1, mobile2)
-        .method("ActivateJumpRope", &PlayerScript::ActivateJumpRope)
-        .method("DeactivateJumpRope", &PlayerScript::DeactivateJumpRope)
-        .method("ActivateJumpRope", &PlayerScript::ActivateJumpRope)
-        .method("DeactivateJumpRope", &PlayerScript::DeactivateJumpRope)
-        .method("ActivateBoots", &PlayerScript::ActivateBoots);
+                    jumpRopeScreen, height, blackSky, staminaBar, hud, mobile1, mobile2);
+    VORTELAK_METHODS(t, ActivateJumpRope, DeactivateJumpRope, ActivateJumpRope, DeactivateJumpRope,
+                     ActivateBoots);
 }
 
 void PlayerScript::Start() {
