@@ -22,6 +22,9 @@
 #include "src/common/PrefKeys.h"
 #include "src/common/SceneNames.h"
 #include "src/game/CursorControllerScript.h"
+#include "src/game/NotebookLink.h"
+#include "src/game/TeacherLink.h"
+#include "src/game/TitlePopupLink.h"
 #include "src/player/CameraScript.h"
 #include "src/player/PlayerScript.h"
 
@@ -67,14 +70,14 @@ GameControllerScript::~GameControllerScript() = default;
 void GameControllerScript::Reflect(TypeBuilder<GameControllerScript>& t) {
     VORTELAK_REQUIRED_FIELDS(t, player, camera, cursorController, notebookCount, pauseMenu);
     VORTELAK_FIELDS(t, secretKey, chaseAudioSource, chaseMusicClip, aud_3rdNotebookCustom, playerTransform,
-                    cameraTransform, entrances, morvoTutor, morvoTutor2, morvo, morvo2, aud_Prize,
+                    cameraTransform, entrances, morvoTutor, morvoTutor2, morvo, morvo2, morvoScrpt, aud_Prize,
                     aud_AllNotebooks, aud_NULLhaha, principal, crafters, playtime, gottaSweep, bully,
                     firstPrize, quarter, tutorMorvo, boots, style, mode, failedNotebooks, spoopMode,
                     finaleMode, mouseLocked, exitsReached, lastestExit, itemSelected, item, itemSlot,
-                    itemSelectOffset, itemText, itemTextures, bsodaSpray, alarmClock, ChalkCloud,
-                    playerCharacter, warning, reticle, itemSelect, audioDevice, aud_Soda, aud_Spray,
-                    aud_Coming, aud_Whistle, aud_buzz, aud_Hang, escapeVariants, aud_Switch, schoolMusic,
-                    learnMusic, escapeMusic, sceneName, aud_noteSound);
+                    itemSelectOffset, itemText, itemTextures, popupAnim, popupAnim2, popupAnim3, bsodaSpray,
+                    alarmClock, ChalkCloud, playerCharacter, warning, reticle, itemSelect, audioDevice,
+                    aud_Soda, aud_Spray, aud_Coming, aud_Whistle, aud_buzz, aud_Hang, escapeVariants,
+                    aud_Switch, schoolMusic, learnMusic, escapeMusic, sceneName, aud_noteSound);
     VORTELAK_METHODS(t, CollectNotebook, ActivateSpoopMode, GetAngry, ActivateLearningGame, ExitReached,
                      DespawnCrafters, Fliparoo, StartCustomChaseMusic, PlayerIncrease, LockMouse, UnlockMouse,
                      PauseGame, UnpauseGame, ExitGame, CollectItem, LoseItem, SelectSlot0, SelectSlot1,
@@ -102,6 +105,7 @@ void GameControllerScript::Start() {
         if (schoolMusic) schoolMusic->Stop();
         SetActive(morvoTutor, false);
         SetActive(morvoTutor2, false);
+        for (NotebookLink* n : FindObjectsOfType<NotebookLink>(true)) n->noMath = true;
     }
     LockMouse();
     UpdateNotebookCount();
@@ -172,6 +176,8 @@ void GameControllerScript::CollectNotebook() {
     _notebooks += 1;
     UpdateNotebookCount();
     PlayOnce(audioDevice, aud_noteSound, 1.0f);
+    for (const Ref<TitlePopupLink>& popup : {popupAnim, popupAnim2, popupAnim3})
+        if (popup) popup->ShowVortelakPopup();
     if (_notebooks == kThirdNotebook) {
         Log::Info("3. Defter Alındı!");
         PlayOnce(audioDevice, aud_3rdNotebookCustom);
@@ -233,8 +239,8 @@ void GameControllerScript::ActivateSpoopMode() {
 void GameControllerScript::ActivateFinaleMode() { finaleMode = true; }
 
 void GameControllerScript::GetAngry(float amount) {
-    (void)amount;
     if (!spoopMode) ActivateSpoopMode();
+    if (morvoScrpt) morvoScrpt->GetAngry(amount);
 }
 
 void GameControllerScript::ActivateLearningGame() {

@@ -30,6 +30,8 @@ class Transform;
 
 class CursorControllerScript;
 class PlayerScript;
+class TeacherLink;
+class TitlePopupLink;
 
 class GameControllerScript : public ControllerLink {
 public:
@@ -53,6 +55,8 @@ public:
     engine::Ref<engine::GameObject> morvoTutor2;
     engine::Ref<engine::GameObject> morvo;
     engine::Ref<engine::GameObject> morvo2;
+    /// The hunting teacher's behaviour.
+    engine::Ref<TeacherLink> morvoScrpt;
     std::shared_ptr<engine::AudioClip> aud_Prize;
     std::shared_ptr<engine::AudioClip> aud_AllNotebooks;
     std::shared_ptr<engine::AudioClip> aud_NULLhaha;
@@ -85,6 +89,10 @@ public:
     engine::Ref<engine::Text> itemText;
     /// Slot picture by item id; element 0 is the empty slot's.
     std::vector<std::shared_ptr<engine::Texture>> itemTextures;
+    /// The three notebook title pop-ups.
+    engine::Ref<TitlePopupLink> popupAnim;
+    engine::Ref<TitlePopupLink> popupAnim2;
+    engine::Ref<TitlePopupLink> popupAnim3;
     engine::Ref<engine::GameObject> bsodaSpray;
     engine::Ref<engine::GameObject> alarmClock;
     engine::Ref<engine::BoxCollider> ChalkCloud;
@@ -124,7 +132,7 @@ public:
     /// Sets the notebook count without running its consequences (CollectNotebook does that).
     void SetNotebooks(int n) { _notebooks = n; }
 
-    /// Counts a taken notebook: counter, sound, the third- and sixteenth-notebook events.
+    /// Counts a taken notebook: counter, sound, pop-ups, the third- and sixteenth-notebook events.
     void CollectNotebook();
     /// Shows the count on the counter and switches phases at 3 and 16 notebooks.
     void UpdateNotebookCount();
@@ -132,7 +140,7 @@ public:
     void ActivateSpoopMode();
     /// Marks the finale (runs again on every later call).
     void ActivateFinaleMode();
-    /// Starts the hunting phase if needed.
+    /// Starts the hunting phase if needed, then angers the teacher by `amount`.
     void GetAngry(float amount);
     /// Marks a learning game open, frees the cursor and silences the tutor.
     void ActivateLearningGame();

@@ -1,5 +1,9 @@
 #include "PlayScene.h"
 
+#include "src/game/NotebookLink.h"
+#include "src/game/TeacherLink.h"
+#include "src/game/TitlePopupLink.h"
+
 #include "engine/app/Prefs.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -209,6 +213,59 @@ TEST(GameController, FreeRunStartUpSendsTheTutorsAwayAndSilencesTheSchool) {
         EXPECT_TRUE(s.gc->spoopMode);
         EXPECT_FALSE(morvo->activeSelf()) << scene;
     }
+}
+
+namespace {
+/// Records what the controller asks of the teacher.
+class RecordingTeacher : public TeacherLink {
+public:
+    std::vector<float> anger;
+    void GetAngry(float value) override { anger.push_back(value); }
+    void Hear(const Vector3&, float) override {}
+};
+/// Counts its showings.
+class CountingPopup : public TitlePopupLink {
+public:
+    int shown = 0;
+    void ShowVortelakPopup() override { ++shown; }
+};
+} // namespace
+
+TEST(GameController, FreeRunSetsNoMathOnEveryNotebookActiveOrNot) {
+    for (int freeRun : {0, 1}) {
+        PlayScene s;
+        Prefs::SetInt("FreeRun", freeRun);
+        auto* shown = s.f.Create("Notebook 1")->AddComponent<NotebookLink>();
+        auto* hidden = s.Hidden("Notebook 2")->AddComponent<NotebookLink>();
+        s.f.Step();
+        EXPECT_EQ(shown->noMath, freeRun == 1);
+        EXPECT_EQ(hidden->noMath, freeRun == 1) << "inactive notebooks count too";
+    }
+}
+
+TEST(GameController, EveryNotebookShowsEachPopUpThatIsSet) {
+    PlayScene s;
+    auto* first = s.f.Create("Popup")->AddComponent<CountingPopup>();
+    auto* third = s.f.Create("Popup3")->AddComponent<CountingPopup>();
+    s.gc->popupAnim = first;
+    s.gc->popupAnim3 = third; // the second is left empty: its step is skipped
+    s.f.Step();
+    s.gc->CollectNotebook();
+    s.gc->CollectNotebook();
+    EXPECT_EQ(first->shown, 2);
+    EXPECT_EQ(third->shown, 2);
+}
+
+TEST(GameController, GetAngryStartsTheHuntThenAngersTheTeacher) {
+    PlayScene s;
+    auto* teacher = s.f.Create("Morvo")->AddComponent<RecordingTeacher>();
+    s.f.Step();
+    s.gc->GetAngry(1.5f);
+    EXPECT_TRUE(s.gc->spoopMode);
+    EXPECT_EQ(teacher->anger, std::vector<float>{}) << "no teacher set: the anger step is skipped";
+    s.gc->morvoScrpt = teacher;
+    s.gc->GetAngry(-1);
+    EXPECT_EQ(teacher->anger, std::vector<float>{-1.0f});
 }
 
 TEST(GameController, CalmRewardsAfterTheFirstAndSecondNotebook) {
