@@ -116,7 +116,7 @@ void Play(School& s, Watch& w, int frames) {
 } // namespace
 
 TEST(AutoplayBotSchool, WalksAMinuteOfTheSchoolOnVirtualControlsOnly) {
-    if (!HaveSchool()) GTEST_SKIP() << "no School scene in content/scenes";
+    ASSERT_TRUE(HaveSchool()) << "no School scene in content/scenes";
     School s;
     s.Load();
     if (HasFatalFailure()) return;
@@ -146,7 +146,7 @@ TEST(AutoplayBotSchool, WalksAMinuteOfTheSchoolOnVirtualControlsOnly) {
 }
 
 TEST(AutoplayBotSchool, ClicksAClassroomDoorOpenOnTheWayIn) {
-    if (!HaveSchool()) GTEST_SKIP() << "no School scene in content/scenes";
+    ASSERT_TRUE(HaveSchool()) << "no School scene in content/scenes";
     School s;
     s.Load();
     if (HasFatalFailure()) return;
@@ -168,7 +168,7 @@ TEST(AutoplayBotSchool, ClicksAClassroomDoorOpenOnTheWayIn) {
 }
 
 TEST(AutoplayBotSchool, GivesUpASpotBehindADoorThatStaysShut) {
-    if (!HaveSchool()) GTEST_SKIP() << "no School scene in content/scenes";
+    ASSERT_TRUE(HaveSchool()) << "no School scene in content/scenes";
     School s;
     s.Load();
     if (HasFatalFailure()) return;
@@ -186,7 +186,7 @@ TEST(AutoplayBotSchool, GivesUpASpotBehindADoorThatStaysShut) {
 }
 
 TEST(AutoplayBotSchool, TheSameSeedWalksTheSameWay) {
-    if (!HaveSchool()) GTEST_SKIP() << "no School scene in content/scenes";
+    ASSERT_TRUE(HaveSchool()) << "no School scene in content/scenes";
     std::vector<std::string> first;
     Vector3 end[2];
     for (int run = 0; run < 2; ++run) {

@@ -34,7 +34,7 @@ int LinesWith(const vtest::Fixture& f, const std::string& text) {
 }
 
 TEST(SchoolPlay, StoredCameraSettingsHoldFromTheFirstFrame) {
-    if (!HaveScene()) GTEST_SKIP() << "no School scene or built assets";
+    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     Prefs::SetFloat(PrefKeys::CameraFOV, 80);
     Prefs::SetInt(PrefKeys::FreeCameraMode, 1);
@@ -54,7 +54,7 @@ TEST(SchoolPlay, StoredCameraSettingsHoldFromTheFirstFrame) {
 }
 
 TEST(SchoolPlay, CameraPanelAppliesStoresAndReportsEachChangeOnce) {
-    if (!HaveScene()) GTEST_SKIP() << "no School scene or built assets";
+    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);
@@ -80,7 +80,7 @@ TEST(SchoolPlay, CameraPanelAppliesStoresAndReportsEachChangeOnce) {
 }
 
 TEST(SchoolPlay, PressingTheFieldOfViewTrackMovesTheValueThere) {
-    if (!HaveScene()) GTEST_SKIP() << "no School scene or built assets";
+    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);
@@ -108,7 +108,7 @@ TEST(SchoolPlay, PressingTheFieldOfViewTrackMovesTheValueThere) {
 // The hand is a picture in the world in front of the eye: any part of it farther out than the
 // player's radius goes into the wall the player stands against and vanishes.
 TEST(SchoolPlay, HandStaysInsideThePlayersRadius) {
-    if (!HaveScene()) GTEST_SKIP() << "no School scene or built assets";
+    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);

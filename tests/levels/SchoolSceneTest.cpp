@@ -14,8 +14,7 @@ namespace {
 bool HaveAssets() { return std::filesystem::exists(std::string(VORTELAK_TEST_ASSETS) + "/manifest.json"); }
 
 TEST(SchoolScene, LoadsHeadlessWithoutErrors) {
-    if (!HaveAssets())
-        GTEST_SKIP() << "no built assets in " << VORTELAK_TEST_ASSETS << " (build target assets)";
+    ASSERT_TRUE(HaveAssets()) << "no built assets in " << VORTELAK_TEST_ASSETS << " (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(10);
@@ -60,8 +59,7 @@ double WhiteShare(const Image& img, int x0, int y0, int x1, int y1) {
 TEST(SchoolWindow, ScreenshotShowsCounterAndWalls) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed: the window test needs Xvfb (apt-get install xvfb xauth)";
-    if (!HaveAssets())
-        GTEST_SKIP() << "no built assets in " << VORTELAK_TEST_ASSETS << " (build target assets)";
+    ASSERT_TRUE(HaveAssets()) << "no built assets in " << VORTELAK_TEST_ASSETS << " (build the target assets)";
     const std::string out = (std::filesystem::temp_directory_path() / "vortelak_school_test.png").string();
     std::filesystem::remove(out);
     const std::string cmd = std::string("cd \"") + std::filesystem::temp_directory_path().string() +
