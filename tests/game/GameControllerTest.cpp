@@ -383,6 +383,7 @@ TEST(GameController, CatchInSecretLoadsGameOverAtOnce) {
 
 TEST(GameController, MissingGameOverSceneIsAskedForOnlyOnce) {
     PlayScene s("Secret", false);
+    s.f.HideScene("GameOver");
     s.f.Step();
     s.player->gameOver = true;
     s.f.Step(30);

@@ -19,15 +19,18 @@
 namespace vtest {
 namespace {
 
-// Scenes from memory first, then from content/scenes.
+// Scenes from memory first, then from content/scenes; a null document in memory hides the file.
 class FixtureLoader : public engine::SceneLoader {
 public:
     explicit FixtureLoader(std::shared_ptr<std::map<std::string, nlohmann::json>> mem)
         : mem_(std::move(mem)) {}
-    bool Exists(const std::string& name) override { return mem_->count(name) || files_.Exists(name); }
+    bool Exists(const std::string& name) override {
+        if (auto it = mem_->find(name); it != mem_->end()) return !it->second.is_null();
+        return files_.Exists(name);
+    }
     std::shared_ptr<const void> Prepare(const std::string& name) override {
         if (auto it = mem_->find(name); it != mem_->end())
-            return std::make_shared<nlohmann::json>(it->second);
+            return it->second.is_null() ? nullptr : std::make_shared<nlohmann::json>(it->second);
         return files_.Prepare(name);
     }
     bool Build(const std::string& name, std::shared_ptr<const void> prepared, engine::Scene& scene) override {

@@ -82,6 +82,8 @@ public:
     bool LoadScene(const std::string& name);
     /// Registers an in-memory scene (a scene file's JSON) under `name`, for LoadScene and the game.
     void AddScene(const std::string& name, nlohmann::json doc);
+    /// Makes the scene `name` of content/scenes unknown to this fixture, as if it were missing.
+    void HideScene(const std::string& name) { AddScene(name, nullptr); }
 
     engine::GameObject* Create(const std::string& name, engine::Transform* parent = nullptr) {
         return engine_->CreateObject(name, parent);
