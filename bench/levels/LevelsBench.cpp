@@ -1,10 +1,13 @@
-// Loading the school scene headless: the first load bakes the navigation mesh into the cache, the
-// timed loads read it back.
+// Loading the school scene headless (the first load bakes the navigation mesh into the cache, the
+// timed loads read it back), an idle school frame and a hunting one.
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/data/SceneFile.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "src/game/GameControllerScript.h"
+#include "src/player/PlayerScript.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -47,6 +50,33 @@ void BM_SchoolFrame(benchmark::State& state) {
     for (auto _ : state) e.Step(1.0 / 60);
 }
 BENCHMARK(BM_SchoolFrame)->Unit(benchmark::kMicrosecond);
+
+// The hunting school: the teacher chases the player down the spawn's hall, sight ray and steps
+// included; it is put back at its home every second so it never reaches the player.
+void BM_SchoolHuntFrame(benchmark::State& state) {
+    SetUpFolders();
+    engine::Engine e;
+    e.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
+    e.LoadSceneNow("School");
+    auto* gc = engine::FindObjectOfType<GameControllerScript>();
+    if (!gc || !gc->morvo) {
+        state.SkipWithError("the school has no controller or teacher");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) e.Step(1.0 / 60);
+    gc->ActivateSpoopMode();
+    engine::GameObject* teacher = gc->morvo.get();
+    auto* agent = teacher->GetComponent<engine::NavMeshAgent>();
+    const engine::Vector3 home = teacher->transform().position();
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 60 == 0 && agent) agent->Warp(home);
+        e.Step(1.0 / 60);
+    }
+    if (gc->player && gc->player->gameOver) state.SkipWithError("the teacher caught the player");
+    state.counters["spoopMode"] = gc->spoopMode ? 1 : 0;
+}
+BENCHMARK(BM_SchoolHuntFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,0 +1,107 @@
+// The hunting school in a 1280 x 720 window: the frame rate of an empty frame, then of the school
+// with the teacher chasing the player down the spawn's hall (put back at its home every second so
+// the chase never ends), and their ratio. Runs itself under xvfb-run when there is no display.
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/data/SceneFile.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Window.h"
+#include "src/game/GameControllerScript.h"
+#include "src/player/PlayerScript.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Frames per second over `seconds` of wall time, calling `before` ahead of each frame.
+template <class F> double MeasureFps(Engine& e, Window& w, double seconds, F&& before) {
+    int frames = 0;
+    const auto start = Clock::now();
+    while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+        before(frames);
+        e.Step(1.0 / 60);
+        w.Present();
+        ++frames;
+    }
+    return frames / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("VORTELAK_BENCH_NO_XVFB")) {
+        setenv("VORTELAK_BENCH_NO_XVFB", "1", 1);
+        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                                   const_cast<char*>("-s"), const_cast<char*>("-screen 0 1280x720x24")};
+        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("xvfb-run", args.data());
+        std::fprintf(stderr,
+                     "No display and no xvfb-run (apt install xvfb): cannot measure the frame rate.\n");
+        return 0;
+    }
+    Log::SetEcho(false);
+    Paths::content = VORTELAK_BENCH_CONTENT;
+    Paths::assets = VORTELAK_BENCH_ASSETS;
+    const auto dir = std::filesystem::temp_directory_path() / "vortelak_bench_levels";
+    std::filesystem::create_directories(dir);
+    Paths::userData = dir.string();
+    Assets::LoadManifest(Paths::assets);
+
+    std::string error;
+    WindowConfig cfg;
+    cfg.vsync = false;
+    auto window = Window::Create(cfg, error);
+    if (!window) {
+        std::fprintf(stderr, "No window: %s\n", error.c_str());
+        return 0;
+    }
+    double empty = 0, hunt = 0;
+    {
+        Engine e;
+        InstallGLRenderer(e, *window);
+        e.CreateObject("Camera")->AddComponent<Camera>();
+        MeasureFps(e, *window, 0.5, [](int) {});
+        empty = MeasureFps(e, *window, 3.0, [](int) {});
+    }
+    {
+        Engine e;
+        InstallGLRenderer(e, *window);
+        e.SetSceneLoader(std::make_unique<JsonSceneLoader>());
+        if (!e.LoadSceneNow("School")) {
+            std::fprintf(stderr, "The school did not load.\n");
+            return 0;
+        }
+        auto* gc = FindObjectOfType<GameControllerScript>();
+        if (!gc || !gc->morvo) {
+            std::fprintf(stderr, "The school has no controller or teacher.\n");
+            return 0;
+        }
+        for (int i = 0; i < 10; ++i) e.Step(1.0 / 60);
+        gc->ActivateSpoopMode();
+        auto* agent = gc->morvo->GetComponent<NavMeshAgent>();
+        const Vector3 home = gc->morvo->transform().position();
+        auto reset = [&](int frame) {
+            if (frame % 60 == 0 && agent) agent->Warp(home);
+        };
+        MeasureFps(e, *window, 1.0, reset); // shaders and the lightmap settle
+        hunt = MeasureFps(e, *window, 3.0, reset);
+        if (gc->player && gc->player->gameOver) std::fprintf(stderr, "The teacher caught the player.\n");
+    }
+    std::printf("empty frame: %.0f fps, hunting school: %.0f fps, ratio %.2f (target >= 0.25)\n", empty, hunt,
+                empty > 0 ? hunt / empty : 0.0);
+    return 0;
+}
