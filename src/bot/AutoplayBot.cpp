@@ -404,7 +404,7 @@ void AutoplayBot::TryClick(const Vector3& pos) {
         if (Distance(pos, p) > reach) return false;
         return std::fabs(BotMath::DeltaYaw(heading, BotMath::YawOf(p - pos))) < kClickCone;
     };
-    for (const char* tag : {Tags::NoteBooks, Tags::Door}) {
+    for (const char* tag : {Tags::Notebook, Tags::NoteBooks, Tags::Door}) {
         const float reach = tag[0] == 'N' ? kNotebookClickReach : kDoorClickReach;
         for (GameObject* go : GameObject::FindGameObjectsWithTag(tag)) {
             if (!inFront(go, reach)) continue;
