@@ -1,6 +1,7 @@
 // The hunting school in a 1280 x 720 window: the frame rate of an empty frame, then of the school
 // with the teacher chasing the player down the spawn's hall (put back at its home every second so
 // the chase never ends), and their ratio. Runs itself under xvfb-run when there is no display.
+#include "bench/support/RunUnderXvfb.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -42,17 +42,7 @@ template <class F> double MeasureFps(Engine& e, Window& w, double seconds, F&& b
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("VORTELAK_BENCH_NO_XVFB")) {
-        setenv("VORTELAK_BENCH_NO_XVFB", "1", 1);
-        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                                   const_cast<char*>("-s"), const_cast<char*>("-screen 0 1280x720x24")};
-        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("xvfb-run", args.data());
-        std::fprintf(stderr,
-                     "No display and no xvfb-run (apt install xvfb): cannot measure the frame rate.\n");
-        return 0;
-    }
+    if (!benchsupport::EnsureDisplay(argc, argv)) return 0;
     Log::SetEcho(false);
     Paths::content = VORTELAK_BENCH_CONTENT;
     Paths::assets = VORTELAK_BENCH_ASSETS;

@@ -13,6 +13,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 
+#include "bench/support/RunUnderXvfb.h"
+
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -279,18 +281,7 @@ std::string SchoolName(int area) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY") && !std::getenv("VORTELAK_BENCH_NO_XVFB")) {
-        // Restart under a private X server of the benchmark's size.
-        setenv("VORTELAK_BENCH_NO_XVFB", "1", 1);
-        std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                                   const_cast<char*>("-s"), const_cast<char*>("-screen 0 1280x720x24")};
-        for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-        args.push_back(nullptr);
-        execvp("xvfb-run", args.data());
-        std::fprintf(stderr,
-                     "No display and no xvfb-run (apt install xvfb): cannot measure the frame rate.\n");
-        return 0;
-    }
+    if (!benchsupport::EnsureDisplay(argc, argv)) return 0;
     Log::SetEcho(false);
     std::string error;
     WindowConfig cfg;
