@@ -1,5 +1,5 @@
-// The hunting school in a 1280 x 720 window: the frame rate of an empty frame, then of the school
-// with the teacher chasing the player down the spawn's hall (put back at its home every second so
+// The school in a 1280 x 720 window: the frame rate of an empty frame, of the calm school, then of
+// the school with the teacher chasing the player down the spawn's hall (put back at its home every second so
 // the chase never ends), and their ratio. Runs itself under xvfb-run when there is no display.
 #include "bench/support/RunUnderXvfb.h"
 #include "engine/core/Assets.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "No window: %s\n", error.c_str());
         return 0;
     }
-    double empty = 0, hunt = 0;
+    double empty = 0, calm = 0, hunt = 0;
     {
         Engine e;
         InstallGLRenderer(e, *window);
@@ -80,18 +80,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "The school has no controller or teacher.\n");
             return 0;
         }
-        for (int i = 0; i < 10; ++i) e.Step(1.0 / 60);
+        MeasureFps(e, *window, 1.0, [](int) {}); // shaders and the lightmap settle
+        calm = MeasureFps(e, *window, 3.0, [](int) {});
         gc->ActivateSpoopMode();
         auto* agent = gc->morvo->GetComponent<NavMeshAgent>();
         const Vector3 home = gc->morvo->transform().position();
         auto reset = [&](int frame) {
             if (frame % 60 == 0 && agent) agent->Warp(home);
         };
-        MeasureFps(e, *window, 1.0, reset); // shaders and the lightmap settle
+        MeasureFps(e, *window, 1.0, reset);
         hunt = MeasureFps(e, *window, 3.0, reset);
         if (gc->player && gc->player->gameOver) std::fprintf(stderr, "The teacher caught the player.\n");
     }
-    std::printf("empty frame: %.0f fps, hunting school: %.0f fps, ratio %.2f (target >= 0.25)\n", empty, hunt,
-                empty > 0 ? hunt / empty : 0.0);
+    std::printf("empty frame: %.0f fps, calm school: %.0f fps, hunting school: %.0f fps, hunt ratio %.2f "
+                "(target >= 0.25)\n",
+                empty, calm, hunt, empty > 0 ? hunt / empty : 0.0);
     return 0;
 }
