@@ -8,6 +8,7 @@
 #include "src/bot/AutoplayBot.h"
 #include "src/bot/BotRoute.h"
 #include "src/player/PlayerScript.h"
+#include "src/world/DoorScript.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -172,7 +173,8 @@ TEST(AutoplayBotSchool, GivesUpASpotBehindADoorThatStaysShut) {
     School s;
     s.Load();
     if (HasFatalFailure()) return;
-    s.f.Step(); // doors without any behaviour: clicks do nothing
+    s.f.Step();
+    for (DoorScript* door : FindObjectsOfType<DoorScript>()) door->LockDoor(1e6f); // clicks do nothing
     ASSERT_TRUE(s.bot->HeadFor("notebook_0"));
     Watch w;
     Play(s, w, 20 * 60);
