@@ -1,7 +1,8 @@
 #pragma once
-// Doors for the bot's school tests, which load the school without door behaviours: a classroom door
-// opens for a few seconds when it is clicked within reach while aimed at (through the screen
-// centre, as the hand aims), and swinging doors stand open.
+// Doors for the bot's school tests, which roam the whole school from the start: a classroom door
+// that counts its openings (it opens for a few seconds when clicked within reach while aimed at,
+// through the screen centre, as the hand aims), and swinging doors held open although no notebook
+// has been taken yet.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
