@@ -12,13 +12,25 @@ Transform::~Transform() {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
-    for (Transform* c : children_) c->parent_ = nullptr;
+    for (Transform* c : children_) {
+        c->parent_ = nullptr;
+        c->Changed();
+    }
+}
+
+void Transform::Changed() {
+    if (!worldValid_) return;
+    worldValid_ = false;
+    for (Transform* c : children_) c->Changed();
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 m = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                glm::scale(Matrix4(1), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * m : m;
+    if (worldValid_) return world_;
+    const Matrix4 m = glm::translate(Matrix4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(Matrix4(1), localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * m : m;
+    worldValid_ = true;
+    return world_;
 }
 
 Vector3 Transform::position() const {
@@ -27,6 +39,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -35,6 +48,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    Changed();
 }
 
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
@@ -59,17 +73,19 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
 
 void Transform::Rotate(const Vector3& e, Space space) {
     const Quaternion q = Euler(e);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
-    else
+        Changed();
+    } else
         SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
     const Quaternion q = AngleAxis(degrees, axis);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
-    else
+        Changed();
+    } else
         SetRotation(q * rotation());
 }
 
@@ -89,11 +105,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Changed();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
         for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0 ? ws[i] / ps[i] : ws[i];
+        Changed();
     }
     gameObject_->OnParentChanged();
 }

@@ -23,22 +23,34 @@ public:
     Vector3 position() const;
     void SetPosition(const Vector3& p);
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Changed();
+    }
 
     /// World rotation.
     Quaternion rotation() const;
     void SetRotation(const Quaternion& q);
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        Changed();
+    }
 
     /// World Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const { return EulerAngles(rotation()); }
     void SetEulerAngles(const Vector3& e) { SetRotation(Euler(e)); }
     Vector3 localEulerAngles() const { return EulerAngles(localRotation_); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Euler(e); }
+    void SetLocalEulerAngles(const Vector3& e) {
+        localRotation_ = Euler(e);
+        Changed();
+    }
 
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Changed();
+    }
     /// World scale, ignoring any shear from rotated parents.
     Vector3 lossyScale() const;
 
@@ -68,7 +80,8 @@ public:
     /// Local direction to world direction (rotation only).
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
     Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
-    /// Local to world matrix (translation, rotation and scale of the whole chain).
+    /// Local to world matrix (translation, rotation and scale of the whole chain); kept until this
+    /// transform or one above it changes.
     Matrix4 localToWorldMatrix() const;
 
     Transform* parent() const { return parent_; }
@@ -90,6 +103,13 @@ private:
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // The world matrix, worked out on first use after a change. A valid matrix below means a valid
+    // one above (working out a child's works out its parents'), so a change stops at the first
+    // stale transform on its way down.
+    mutable Matrix4 world_{1};
+    mutable bool worldValid_ = false;
+    /// Marks the world matrix of this transform and of everything below it stale.
+    void Changed();
 };
 
 } // namespace engine
