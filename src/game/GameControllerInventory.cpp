@@ -50,7 +50,7 @@ void GameControllerScript::ItemInput() {
     if (Time::timeScale == 0.0f) return;
     if (Input::GetMouseButtonDown(1)) {
         // The hand swings for a use whether the item is consumed or kept.
-        if (SelectedItem() != Item::Nothing) onItemUse.Invoke(SelectedItem());
+        if (const Item held = SelectedItem(); held != Item::Nothing) onItemUse.Invoke(held);
         UseItem();
     }
     const float wheel = Input::GetAxis(Axes::MouseScrollWheel);

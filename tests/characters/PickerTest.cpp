@@ -19,13 +19,15 @@ struct PickCase {
     int lowest, highest;
 };
 
+/// The three picks with the range each draws from.
+const PickCase kPicks[] = {
+    {"GetNewTarget", &AILocationSelectorScript::GetNewTarget, 0, 28},
+    {"GetNewTargetHallway", &AILocationSelectorScript::GetNewTargetHallway, 0, 15},
+    {"QuarterExclusive", &AILocationSelectorScript::QuarterExclusive, 1, 15},
+};
+
 TEST(Picker, IndexChancesOfTheThreeOperations) {
-    const PickCase cases[] = {
-        {"GetNewTarget", &AILocationSelectorScript::GetNewTarget, 0, 28},
-        {"GetNewTargetHallway", &AILocationSelectorScript::GetNewTargetHallway, 0, 15},
-        {"QuarterExclusive", &AILocationSelectorScript::QuarterExclusive, 1, 15},
-    };
-    for (const PickCase& c : cases) {
+    for (const PickCase& c : kPicks) {
         vtest::Fixture f;
         auto* picker = chartest::Picker(f);
         Random::Seed(2024);
@@ -50,12 +52,7 @@ TEST(Picker, IndexChancesOfTheThreeOperations) {
 }
 
 TEST(Picker, TheWanderPicksGiveTheAmbienceItsChanceTheQuarterDoesNot) {
-    const PickCase cases[] = {
-        {"GetNewTarget", &AILocationSelectorScript::GetNewTarget, 0, 28},
-        {"GetNewTargetHallway", &AILocationSelectorScript::GetNewTargetHallway, 0, 15},
-        {"QuarterExclusive", &AILocationSelectorScript::QuarterExclusive, 1, 15},
-    };
-    for (const PickCase& c : cases) {
+    for (const PickCase& c : kPicks) {
         vtest::Fixture f;
         auto* picker = chartest::Picker(f);
         GameObject* amb = f.Create("Ambience");
