@@ -1,4 +1,5 @@
-// Starts the engine on the first scene of content/scenes/index.json (or --scene NAME).
+// Starts the engine on the first scene of content/scenes/index.json (or --scene NAME; the school with
+// --autoplay).
 #include "engine/app/App.h"
 #include "engine/app/HeadlessLoop.h"
 #include "engine/app/PlatformLoop.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Paths.h"
 #include "engine/data/SceneFile.h"
 #include "src/bot/AutoplayBot.h"
+#include "src/common/SceneNames.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +103,10 @@ int Run(const Options& opt) {
     engine::Engine eng(config);
     eng.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
 
-    std::string scene = opt.scene.empty() ? engine::JsonSceneLoader::FirstScene() : opt.scene;
+    // The bot plays the school; it does not go through the start-up screens and the menu.
+    std::string scene = !opt.scene.empty() ? opt.scene
+                        : opt.autoplay     ? std::string(SceneNames::School)
+                                           : engine::JsonSceneLoader::FirstScene();
     if (scene.empty()) {
         engine::Log::Error(
             "No scene to start: list scenes in content/scenes/index.json or pass --scene NAME.");
