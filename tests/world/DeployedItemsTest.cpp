@@ -117,7 +117,7 @@ TEST(Shove, TheJetCarriesACharacterWhileInContactAndForASecondAfter) {
     Instantiate(r.SprayTemplate(20), {0, 4, 0}, Quaternion(1, 0, 0, 0));
     ASSERT_TRUE(r.f.StepUntil([&] { return who->inBsoda; }, 120));
     EXPECT_NEAR(glm::length(who->otherVelocity - Vector3(0, 0, 20)), 0, 1e-3f);
-    EXPECT_FLOAT_EQ(who->failSave > 0.9f ? 1.0f : who->failSave, 1.0f);
+    EXPECT_GT(who->failSave, 0.9f) << "a second of hold from the last contact";
     const float z0 = who->transform().position().z;
     r.f.StepSeconds(1);
     EXPECT_NEAR(who->transform().position().z - z0, 20, 2.0f) << "carried along with the jet";
