@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
@@ -15,7 +16,11 @@
 #include "src/common/InputNames.h"
 #include "src/common/Items.h"
 #include "src/common/Tags.h"
+#include "src/game/AlarmClockLink.h"
 #include "src/game/GameControllerScript.h"
+#include "src/game/SwingingDoorLink.h"
+#include "src/game/TapePlayerLink.h"
+#include "src/player/DoorLink.h"
 #include "src/player/PlayerScript.h"
 
 #include <string>
@@ -26,6 +31,7 @@ namespace {
 constexpr float kSelectorY = -7.425681f;
 constexpr float kBootsTop = 375.0f;
 constexpr float kBootsSeconds = 15.0f;
+constexpr float kDoorLockSeconds = 15.0f;
 const std::string kUnknownItemName = Items::kUnknownName;
 
 bool ValidSlot(int s) { return s >= 0 && s < GameControllerScript::kSlots; }
@@ -151,35 +157,81 @@ void GameControllerScript::UseItem() {
         player->stamina = 2 * player->maxStamina;
         ResetItem();
         return;
-    case Item::DoorLock:
-    case Item::Key:
-    case Item::Tape:
+    case Item::DoorLock: {
+        if (!CastAimRay(aim)) return;
+        GameObject* door = aim.Tagged(Tags::SwingingDoor);
+        if (!InReach(door)) return;
+        SwingingDoorLink* swing = door->GetComponent<SwingingDoorLink>();
+        if (!swing) return;
+        swing->LockDoor(kDoorLockSeconds);
+        ResetItem();
         return;
+    }
+    case Item::Key: {
+        if (!CastAimRay(aim)) return;
+        GameObject* door = aim.Tagged(Tags::Door);
+        if (!InReach(door)) return;
+        DoorLink* link = door->GetComponent<DoorLink>();
+        if (!link || !link->DoorLocked()) return;
+        link->UnlockDoor();
+        link->OpenDoor();
+        ResetItem();
+        return;
+    }
     case Item::Soda:
-        if (bsodaSpray) Instantiate(bsodaSpray.get(), PlayerPosition(), CameraRotation());
+        if (bsodaSpray) {
+            GameObject* jet = Instantiate(bsodaSpray.get(), PlayerPosition(), CameraRotation());
+            // The jet leaves from inside the player, who must neither block it nor be pushed out.
+            if (jet && playerCharacter)
+                for (Collider* c : jet->GetComponentsInChildren<Collider>())
+                    Physics::IgnoreCollision(*c, *playerCharacter);
+        }
         ResetItem();
         if (player) player->ResetGuilt(Guilt::Drink, 1);
         if (audioDevice && aud_Soda) audioDevice->PlayOneShot(aud_Soda);
         return;
-    case Item::Quarter:
+    case Item::Quarter: {
         if (!CastAimRay(aim) || !InReach(aim.object)) return;
-        if (aim.object->name == ObjectNames::BSODAMachine) {
+        const std::string& name = aim.object->name;
+        if (name == ObjectNames::BSODAMachine) {
             ResetItem();
             CollectItem(Item::Soda);
-        } else if (aim.object->name == ObjectNames::ZestyMachine) {
+        } else if (name == ObjectNames::ZestyMachine) {
             ResetItem();
             CollectItem(Item::Chocolate);
+        } else if (name == ObjectNames::PayPhone) {
+            TapePlayerLink* phone = aim.object->GetComponent<TapePlayerLink>();
+            if (!phone) return;
+            phone->Play();
+            ResetItem();
         }
         return;
-    case Item::AlarmClock:
-        if (alarmClock) Instantiate(alarmClock.get(), PlayerPosition(), CameraRotation());
+    }
+    case Item::Tape: {
+        if (!CastAimRay(aim) || !InReach(aim.object) || aim.object->name != ObjectNames::TapePlayer) return;
+        TapePlayerLink* tape = aim.object->GetComponent<TapePlayerLink>();
+        if (!tape) return;
+        tape->Play();
         ResetItem();
         return;
-    case Item::DoorSpray:
-        if (!CastAimRay(aim) || !InReach(aim.Tagged(Tags::Door))) return;
+    }
+    case Item::AlarmClock:
+        if (alarmClock) {
+            GameObject* clock = Instantiate(alarmClock.get(), PlayerPosition(), CameraRotation());
+            if (AlarmClockLink* link = clock ? clock->GetComponent<AlarmClockLink>() : nullptr)
+                link->SetTeacher(morvoScrpt.get());
+        }
+        ResetItem();
+        return;
+    case Item::DoorSpray: {
+        if (!CastAimRay(aim)) return;
+        GameObject* door = aim.Tagged(Tags::Door);
+        if (!InReach(door)) return;
+        if (DoorLink* link = door->GetComponent<DoorLink>()) link->SilenceDoor();
         ResetItem();
         if (audioDevice && aud_Spray) audioDevice->PlayOneShot(aud_Spray);
         return;
+    }
     case Item::Scissors:
         if (player && player->jumpRope) {
             player->DeactivateJumpRope();

@@ -21,6 +21,7 @@
 #include "src/common/SceneNames.h"
 #include "src/common/Tags.h"
 #include "src/player/ControllerLink.h"
+#include "src/player/DoorLink.h"
 
 using namespace engine;
 
@@ -34,7 +35,7 @@ Vector3 AgentVelocity(const Ref<NavMeshAgent>& agent) { return agent ? agent->ve
 
 void PlayerScript::Reflect(TypeBuilder<PlayerScript>& t) {
     VORTELAK_REQUIRED_FIELDS(t, gc);
-    VORTELAK_FIELDS(t, gameOver, jumpRope, sweeping, hugging, bootsActive, principalBugFixer,
+    VORTELAK_FIELDS(t, door, gameOver, jumpRope, sweeping, hugging, bootsActive, principalBugFixer,
                     sweepingFailsave, frozenPosition, mouseSensitivity, walkSpeed, runSpeed, maxStamina,
                     staminaRate, guilt, stamina, cc, gottaSweep, firstPrize, firstPrizeTransform, guiltType,
                     jumpRopeScreen, height, blackSky, staminaBar, hud, mobile1, mobile2);
@@ -167,7 +168,13 @@ void PlayerScript::OnTriggerStay(Collider& other) {
 
 void PlayerScript::OnTriggerExit(Collider& other) {
     const std::string& name = other.gameObject().name;
-    if (name == ObjectNames::GottaSweep) {
+    if (name == ObjectNames::OfficeTrigger) {
+        // Walking out of the office before the detention's lock ends counts as escaping it.
+        if (door && door->LockTime() >= guilt) {
+            guilt = door->LockTime();
+            guiltType = Guilt::Escape;
+        }
+    } else if (name == ObjectNames::GottaSweep) {
         sweeping = false;
     } else if (name == ObjectNames::FirstPrize) {
         hugging = false;

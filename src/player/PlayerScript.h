@@ -22,11 +22,14 @@ class Transform;
 } // namespace engine
 
 class ControllerLink;
+class DoorLink;
 
 class PlayerScript : public engine::Behaviour {
 public:
     /// The play scene's controller.
     engine::Ref<ControllerLink> gc;
+    /// The principal's office door; its lock time is the guilt for leaving the office.
+    engine::Ref<DoorLink> door;
     /// Caught by the teacher; never cleared within the scene.
     bool gameOver = false;
     bool jumpRope = false;

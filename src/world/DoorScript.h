@@ -3,9 +3,9 @@
 // characters tagged "NPC" open it silently by standing in its trigger volume, and it closes by
 // itself 3 s after the last opening. A lock keeps it from opening for a while; it never shuts an
 // open door. Open means both barriers off and both faces showing the open material.
-#include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"
+#include "src/player/DoorLink.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ class Transform;
 
 class MorvoScript;
 
-class DoorScript : public engine::Behaviour {
+class DoorScript : public DoorLink {
 public:
     /// Seconds a door stays open after its last opening.
     static constexpr float kOpenSeconds = 3.0f;
@@ -61,14 +61,15 @@ public:
     void OnTriggerStay(engine::Collider& other) override;
 
     /// Opens the door for 3 s (sound unless silenced or already open); the lock is not checked.
-    void OpenDoor();
+    void OpenDoor() override;
     /// Locks for `time` seconds of game time; an open door stays open until its time runs out.
     void LockDoor(float time);
-    void UnlockDoor();
+    void UnlockDoor() override;
     /// The next four openings by the player stay silent.
-    void SilenceDoor();
+    void SilenceDoor() override;
 
-    bool DoorLocked() const { return bDoorLocked; }
+    bool DoorLocked() const override { return bDoorLocked; }
+    float LockTime() const override { return lockTime; }
     bool DoorOpen() const { return bDoorOpen; }
     /// Seconds before the door closes itself; 0 or less once closed.
     float OpenTime() const { return openTime; }

@@ -3,9 +3,9 @@
 // holds two notebooks; after that only the yellow door lock shuts it, for the lock's seconds.
 // Unlocked, it swings open for anything that stands in it and for 2 s after: a change of look
 // only, the barrier stays off. The player going through is a noise the teacher hears.
-#include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"
+#include "src/game/SwingingDoorLink.h"
 
 #include <memory>
 
@@ -21,7 +21,7 @@ class MeshRenderer;
 class GameControllerScript;
 class MorvoScript;
 
-class SwingingDoorScript : public engine::Behaviour {
+class SwingingDoorScript : public SwingingDoorLink {
 public:
     /// Seconds the door looks open after the last thing left it.
     static constexpr float kOpenSeconds = 2.0f;
@@ -61,7 +61,7 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
 
     /// Locks for `time` seconds of game time: barrier on, obstacle active, locked faces.
-    void LockDoor(float time);
+    void LockDoor(float time) override;
 
     bool RequirementMet() const { return requirementMet; }
     /// Seconds of lock left, game time.
