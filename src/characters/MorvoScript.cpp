@@ -3,6 +3,7 @@
 #include "engine/app/Prefs.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -19,6 +20,7 @@
 #include "src/common/PrefKeys.h"
 #include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
+#include "src/game/WindowLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +95,14 @@ void MorvoScript::Update() {
         antiHearingTime -= dt;
     else
         antiHearing = false;
+    if (GlitchStyle()) BreakNearWindows();
+}
+
+void MorvoScript::BreakNearWindows() {
+    // Searched every frame: windows are few, and one made or shown later is met all the same.
+    const Vector3 at = transform().position();
+    for (WindowLink* w : FindObjectsOfType<WindowLink>())
+        if (!w->Broken() && Distance(w->transform().position(), at) < kWindowBreakDistance) w->BreakWindow();
 }
 
 void MorvoScript::FixedUpdate() {
