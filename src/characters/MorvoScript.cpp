@@ -3,7 +3,6 @@
 #include "engine/app/Prefs.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -99,9 +98,9 @@ void MorvoScript::Update() {
 }
 
 void MorvoScript::BreakNearWindows() {
-    // Searched every frame: windows are few, and one made or shown later is met all the same.
+    // Looked at every frame, so a window made or shown later is met all the same.
     const Vector3 at = transform().position();
-    for (WindowLink* w : FindObjectsOfType<WindowLink>())
+    for (WindowLink* w : WindowLink::Active())
         if (!w->Broken() && Distance(w->transform().position(), at) < kWindowBreakDistance) w->BreakWindow();
 }
 

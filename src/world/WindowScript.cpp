@@ -17,7 +17,10 @@ void WindowScript::Reflect(TypeBuilder<WindowScript>& t) {
     VORTELAK_METHODS(t, BreakWindow);
 }
 
-void WindowScript::Awake() { TakeParts(); }
+void WindowScript::Awake() {
+    WindowLink::Awake();
+    TakeParts();
+}
 
 void WindowScript::Start() { TakeParts(); }
 

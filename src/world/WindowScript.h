@@ -35,7 +35,7 @@ public:
 
     static void Reflect(engine::TypeBuilder<WindowScript>& t);
 
-    /// Takes the carrier's renderer and the two panes' mesh colliders.
+    /// Joins the window list; takes the carrier's renderer and the two panes' mesh colliders.
     void Awake() override;
     /// Takes what Awake could not yet (the inner pane set after creation).
     void Start() override;

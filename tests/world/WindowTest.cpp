@@ -3,6 +3,7 @@
 // comes within 5 units of.
 #include "WindowRig.h"
 
+#include "engine/core/Engine.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "src/game/WindowLink.h"
@@ -167,4 +168,24 @@ TEST(TeacherAndWindows, OtherStylesBreakNone) {
         t.f.Step(5);
         for (const WindowParts& w : t.windows) EXPECT_FALSE(w.window->broken) << '"' << style << '"';
     }
+}
+
+TEST(TeacherAndWindows, MeetsWindowsMadeShownOrRemovedLater) {
+    TeacherAtWindows t("glitch", {});
+    t.f.Step();
+    WindowParts hidden = t.Window({2, 0, 0}, 0, 2);
+    hidden.root->SetActive(false);
+    WindowParts gone = t.Window({0, 0, 2}, 0, 2);
+    Destroy(gone.root);
+    t.f.Step(2);
+    EXPECT_FALSE(hidden.window->broken) << "a hidden window is left alone";
+    EXPECT_EQ(WindowLink::Active().size(), 0u);
+
+    WindowParts late = t.Window({-2, 0, 0}, 0, 2);
+    t.f.Step();
+    EXPECT_TRUE(late.window->broken);
+    hidden.root->SetActive(true);
+    t.f.Step();
+    EXPECT_TRUE(hidden.window->broken);
+    EXPECT_EQ(WindowLink::Active().size(), 2u);
 }
