@@ -19,6 +19,7 @@
 #include "src/common/PrefKeys.h"
 #include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
+#include "src/game/WindowLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,14 @@ void MorvoScript::Update() {
         antiHearingTime -= dt;
     else
         antiHearing = false;
+    if (GlitchStyle()) BreakNearWindows();
+}
+
+void MorvoScript::BreakNearWindows() {
+    // Looked at every frame, so a window made or shown later is met all the same.
+    const Vector3 at = transform().position();
+    for (WindowLink* w : WindowLink::Active())
+        if (!w->Broken() && Distance(w->transform().position(), at) < kWindowBreakDistance) w->BreakWindow();
 }
 
 void MorvoScript::FixedUpdate() {

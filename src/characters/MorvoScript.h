@@ -3,7 +3,7 @@
 // every `morvoWait` seconds (shorter as its anger grows), at once whenever it sees the player, and
 // every frame while summoned. Between those re-aims it turns aside to sounds at least as loud as
 // the one it follows. A point light on it pulses; in the glitch style it wears the Null figure or,
-// once the Null is beaten, its balloon form.
+// once the Null is beaten, its balloon form, and breaks the windows it passes.
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"
@@ -40,6 +40,8 @@ public:
     static constexpr float kPulseRate = 6.0f;
     /// Height of the sight ray's origin above the teacher's position.
     static constexpr float kEyeHeight = 2.0f;
+    /// In the glitch style, windows nearer than this (units) break as the teacher passes.
+    static constexpr float kWindowBreakDistance = 5.0f;
 
     /// Read for its style.
     engine::Ref<GameControllerScript> gc;
@@ -107,4 +109,6 @@ private:
     void Wander();
     float AgentSpeed() const { return speed > 0 ? speed : kFallbackSpeed; }
     bool GlitchStyle() const;
+    /// Breaks every whole window nearer than kWindowBreakDistance.
+    void BreakNearWindows();
 };

@@ -75,6 +75,7 @@ void LevelBuilder::Impl::Markers() {
             GameObject* face = Make("Sprite", p, m.pos + Vector3(0, 1, 0), m.yaw, false, m.id + "_sprite");
             Shape(face, "quad", {2.5f, 2.5f, 1}, {0, 0, 0}, Mat(m.sprite, Color(1, 0.85f, 0.2f, 1), true));
             Attach("pickup", p, m.id);
+            Attach("pickupSprite", face, m.id + "_sprite", m.id);
             // The quarter waits hidden until the game hands it out.
             if (m.name == "Pickup_Quarter") p->SetActive(false);
         } else if (m.kind == "machine") {
