@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/data/SceneVariant.h"
 
 #include <filesystem>
 #include <fstream>
@@ -257,6 +258,11 @@ bool JsonSceneLoader::Exists(const std::string& name) {
 }
 
 std::shared_ptr<const void> JsonSceneLoader::Prepare(const std::string& name) {
+    if (!SceneFile::IsSafeName(name)) return nullptr;
+    return ExpandSceneVariant(ReadScene(name), "scenes/" + name + ".json", ReadScene);
+}
+
+std::shared_ptr<const nlohmann::json> JsonSceneLoader::ReadScene(const std::string& name) {
     if (!SceneFile::IsSafeName(name)) return nullptr;
     return SceneFile::ReadJson(Paths::content + "/scenes/" + name + ".json");
 }

@@ -9,6 +9,7 @@
 // References: {"ref": "#id"} or {"ref": "Root/Child"} (a path of names from a root object; inside a
 // prefab, from the prefab's root, "" naming the root itself), optionally with "component": "Type";
 // {"prefab": "Name"} names a template; assets are {"asset": "Name"}.
+// A scene may also be a variant of another (engine/data/SceneVariant.h).
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 
@@ -58,6 +59,8 @@ public:
     bool Build(const std::string& name, std::shared_ptr<const void> prepared, Scene& scene) override;
     /// The first scene listed in scenes/index.json ("" when the index is missing or empty).
     static std::string FirstScene();
+    /// The file of scene `name` as written (a variant not yet applied to its base); null when missing.
+    static std::shared_ptr<const nlohmann::json> ReadScene(const std::string& name);
 };
 
 } // namespace engine

@@ -34,6 +34,13 @@ bool LevelBuilder::Build() {
     Impl im(*this, ctx_, map_, table_);
     stats_ = {};
     const std::string rootName = params_.value("root", std::string("School"));
+    if (params_.contains("lampIntensity")) {
+        const auto& k = params_["lampIntensity"];
+        if (k.is_number() && k.get<float>() >= 0)
+            im.lampIntensity = k.get<float>();
+        else
+            ctx_.read.Error("TileMap: \"lampIntensity\" must be a number of 0 or more; the lamps keep their light");
+    }
     im.root = im.Make(rootName, nullptr, {0, 0, 0}, 0, true, "school");
     im.Walls();
     im.FloorAndCeiling();

@@ -25,7 +25,8 @@ struct LevelStats {
 
 class LevelBuilder {
 public:
-    /// `params` is the scene's generator entry: {"type": "TileMap", "map": "school", "attach": {...}}.
+    /// `params` is the scene's generator entry: {"type": "TileMap", "map": "school", "attach": {...}},
+    /// optionally "lampIntensity" (a factor on every lamp, 0 for none).
     LevelBuilder(engine::GeneratorContext& ctx, const TileMap& map, const MapTable& table,
                  const nlohmann::json& params);
     /// Builds everything under one root object "School"; false when an error was logged (what could

@@ -46,6 +46,8 @@ struct LevelBuilder::Impl {
     /// Door tile -> the room it opens into; filled by Rooms, read by Doors.
     std::map<TileCoord, const MapRoom*> doorRoom;
     bool ok = true;
+    /// Scales every lamp (the generator's "lampIntensity", default 1); 0 leaves the school unlit.
+    float lampIntensity = 1;
 
     // Objects, materials, colliders, renderers and lamps (LevelBuilderShapes.cpp).
     engine::GameObject* Make(const std::string& name, engine::GameObject* parent, engine::Vector3 worldPos,

@@ -111,6 +111,9 @@ void LevelBuilder::Impl::Custom(GameObject* go, std::shared_ptr<Mesh> mesh, std:
 }
 
 void LevelBuilder::Impl::PointLight(GameObject* parent, Vector3 pos, float range, float intensity) {
+    // A dimmed school (the dark mode) scales every lamp; at 0 there are none.
+    intensity *= lampIntensity;
+    if (intensity <= 0) return;
     // Lamps never move: static, so their light is baked into the lightmap.
     GameObject* go = Make("Light", parent, pos, 0, true);
     auto* l = go->AddComponent<Light>();

@@ -1,10 +1,14 @@
 // The real start-up scenes: the logo, the warning and the main menu lead one to the next by the
-// player's keys and clicks, and the menu's story button starts the school.
+// player's keys and clicks, and each of the menu's mode buttons starts its own school.
 #include "engine/app/Prefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Button.h"
+#include "src/characters/MorvoScript.h"
 #include "src/menus/InputTypeManager.h"
 #include "support/Fixture.h"
 
@@ -69,11 +73,73 @@ TEST(StartupScenes, LogoThenWarningThenMenuThenTheSchoolByKeysAndClicks) {
     p.f.StepSeconds(4.1);
     EXPECT_TRUE(main->activeInHierarchy());
 
-    p.ClickAt(570, 480); // the carousel's ">"
+    p.ClickAt(570, 528); // the carousel's ">"
     EXPECT_EQ(Prefs::GetString("CurrentStyle"), "glitch");
-    p.ClickAt(390, 350); // the story button
+    p.ClickAt(390, 320); // the story button
     ASSERT_TRUE(p.WaitFor("School"));
     EXPECT_EQ(Prefs::GetString("CurrentMode"), "story");
     EXPECT_EQ(p.f.CountLog(LogLevel::Error), 0);
     InputTypeManager::usingTouch = false;
+}
+
+namespace {
+
+int StaticPointLights() {
+    int n = 0;
+    for (Light* l : FindObjectsOfType<Light>(true))
+        n += l->type == LightType::Point && l->gameObject().isStatic;
+    return n;
+}
+
+float TeacherSpeed() {
+    for (MorvoScript* s : FindObjectsOfType<MorvoScript>(true)) return s->speed;
+    return -1;
+}
+
+} // namespace
+
+TEST(StartupScenes, EveryModeButtonStartsItsOwnSchool) {
+    if (!HaveAssets()) GTEST_SKIP() << "built assets missing";
+    struct Case {
+        const char* button;
+        const char* scene;
+        const char* mode;
+    };
+    const Case cases[] = {{"Story", "School", "story"},
+                          {"Calm", "SakinMod", "sakin"},
+                          {"Dark", "KaranlikMod", "karanlik"},
+                          {"Boss", "BossFight", "boss"},
+                          {"Red School", "TirvnınTaKendisi", "tirvtakendisi"}};
+    int storyLamps = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Player p;
+        ASSERT_TRUE(p.f.LoadScene("MainMenu"));
+        p.Key("o"); // past the logo overlay
+        GameObject* b = p.f.FindAny(c.button);
+        ASSERT_NE(b, nullptr);
+        b->GetComponent<Button>()->Press();
+        ASSERT_TRUE(p.WaitFor(c.scene));
+        p.f.Step(3);
+        EXPECT_EQ(Prefs::GetString("CurrentMode"), c.mode);
+        EXPECT_EQ(p.f.CountLog(LogLevel::Error), 0);
+        const std::string scene = c.scene;
+        if (scene == "School") {
+            storyLamps = StaticPointLights();
+            EXPECT_GT(storyLamps, 20);
+            EXPECT_FLOAT_EQ(TeacherSpeed(), 15);
+        }
+        if (scene == "SakinMod") {
+            EXPECT_FLOAT_EQ(TeacherSpeed(), 10) << "a slower teacher";
+        }
+        if (scene == "BossFight") {
+            EXPECT_FLOAT_EQ(TeacherSpeed(), 19) << "a faster teacher";
+        }
+        if (scene == "KaranlikMod") {
+            EXPECT_EQ(StaticPointLights(), 0) << "the lamps are out";
+            EXPECT_TRUE(RenderSettings::fog);
+        } else {
+            EXPECT_EQ(StaticPointLights(), storyLamps);
+        }
+    }
 }

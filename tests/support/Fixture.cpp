@@ -5,6 +5,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Screen.h"
 #include "engine/data/SceneFile.h"
+#include "engine/data/SceneVariant.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +30,14 @@ public:
         return files_.Exists(name);
     }
     std::shared_ptr<const void> Prepare(const std::string& name) override {
-        if (auto it = mem_->find(name); it != mem_->end())
-            return it->second.is_null() ? nullptr : std::make_shared<nlohmann::json>(it->second);
-        return files_.Prepare(name);
+        auto read = [this](const std::string& n) -> std::shared_ptr<const nlohmann::json> {
+            if (auto it = mem_->find(n); it != mem_->end())
+                return it->second.is_null() ? nullptr : std::make_shared<nlohmann::json>(it->second);
+            return engine::JsonSceneLoader::ReadScene(n);
+        };
+        auto doc = read(name);
+        if (!doc) return nullptr;
+        return engine::ExpandSceneVariant(std::move(doc), "scenes/" + name + ".json", read);
     }
     bool Build(const std::string& name, std::shared_ptr<const void> prepared, engine::Scene& scene) override {
         return files_.Build(name, std::move(prepared), scene);
