@@ -80,8 +80,7 @@ Options Parse(int argc, char** argv) {
             if (v && (!ParseInt(v, s) || s == 0)) o.error = "--autoplay-seconds needs a whole number above 0";
             o.bot.seconds = static_cast<float>(s);
             o.autoplay = true;
-        }
-        else if (a == "--scene") {
+        } else if (a == "--scene") {
             if (const char* v = next("a scene name")) o.scene = v;
         } else if (a == "--frames") {
             const char* v = next("a number");

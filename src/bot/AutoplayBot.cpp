@@ -135,7 +135,8 @@ void AutoplayBot::Update() {
     if (clickCooldown_ > 0) clickCooldown_ -= dt;
     if (fleeCooldown_ > 0) fleeCooldown_ -= dt;
     MarkPassed(pos);
-    if (target_ >= 0 && BotMath::FlatDistance(pos, spots_[static_cast<size_t>(target_)].position) <= reachRadius)
+    if (target_ >= 0 &&
+        BotMath::FlatDistance(pos, spots_[static_cast<size_t>(target_)].position) <= reachRadius)
         Arrive(target_); // a spot of an earlier round, walked to when turning from the teacher
     WatchForNewWays(pos, dt);
 
@@ -192,8 +193,8 @@ void AutoplayBot::Arrive(int spot) {
 
 void AutoplayBot::GiveUp(const std::string& why) {
     const Spot& s = spots_[static_cast<size_t>(target_)];
-    Log::Info("autoplay: put off " + s.id + " after " + BotText::Fixed(Time::time() - targetSince_) + " s (" + why +
-              ").");
+    Log::Info("autoplay: put off " + s.id + " after " + BotText::Fixed(Time::time() - targetSince_) + " s (" +
+              why + ").");
     if (std::find(putOff_.begin(), putOff_.end(), target_) == putOff_.end()) putOff_.push_back(target_);
     std::erase(tour_, target_);
     ++givenUp_;
@@ -235,8 +236,8 @@ void AutoplayBot::LogSummary() {
               " spots in " + BotText::Fixed(Elapsed()) + " s");
     Log::Info("autoplay: summary: walked " + BotText::Fixed(walked_) + " units, " + std::to_string(round_) +
               " rounds of the tour begun, put off " + std::to_string(givenUp_) + " times, planned again " +
-              std::to_string(replans_) + " times when stuck, turned from the teacher " + std::to_string(flights_) +
-              " times, clicked " + std::to_string(clicks_) + " times" +
+              std::to_string(replans_) + " times when stuck, turned from the teacher " +
+              std::to_string(flights_) + " times, clicked " + std::to_string(clicks_) + " times" +
               (missing.empty() ? "" : "; not reached: " + missing) + ".");
 }
 

@@ -157,6 +157,8 @@ private:
     std::vector<int> putOff_;
     int target_ = -1;
     bool fleeing_ = false;
+    /// The teacher is near: run on whatever stamina is left.
+    bool chased_ = false;
     bool idle_ = false;
     bool stopped_ = false;
     bool summaryLogged_ = false;

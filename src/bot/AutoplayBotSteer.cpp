@@ -54,7 +54,8 @@ void AutoplayBot::Steer(const Vector3& pos, float dt) {
 
     float forward = std::fabs(err) < walkCone ? 1.0f : 0.0f;
     float turn = step / sens;
-    bool run = run_.Update(player_->stamina) && std::fabs(err) < runCone;
+    const bool rested = run_.Update(player_->stamina);
+    bool run = (rested || (chased_ && player_->stamina > 0)) && std::fabs(err) < runCone;
     if (backOff_ > 0) {
         backOff_ -= dt;
         forward = -1;
@@ -77,7 +78,8 @@ void AutoplayBot::TryClick(const Vector3& pos) {
         const DoorScript* d = door->GetComponent<DoorScript>();
         click = (!d || (!d->DoorOpen() && !d->DoorLocked())) &&
                 Distance(pos, door->transform().position()) < kDoorClickReach;
-    } else if (GameObject* book = hit.Tagged(Tags::Notebook) ? hit.Tagged(Tags::Notebook) : hit.Tagged(Tags::NoteBooks)) {
+    } else if (GameObject* book =
+                   hit.Tagged(Tags::Notebook) ? hit.Tagged(Tags::Notebook) : hit.Tagged(Tags::NoteBooks)) {
         click = Distance(pos, book->transform().position()) < kNotebookClickReach;
     }
     if (!click) return;
@@ -105,13 +107,15 @@ bool AutoplayBot::PathNear(const Vector3& from, const Vector3& point, float radi
 
 void AutoplayBot::WatchTeacher(const Vector3& pos, float dt) {
     teacherCheckIn_ -= dt;
-    if (teacherCheckIn_ > 0 || fleeCooldown_ > 0) return;
+    if (teacherCheckIn_ > 0) return;
     teacherCheckIn_ = kTeacherCheckEvery;
     GameObject* teacher = gc_ ? gc_->morvo.get() : nullptr;
+    chased_ = false;
     if (!teacher || !teacher->activeInHierarchy() || !gc_->spoopMode) return;
     const Vector3 t = teacher->transform().position();
     const float near = BotMath::FlatDistance(pos, t);
-    if (near > fleeRadius || !PathNear(pos, t, teacherClearance)) return;
+    chased_ = near <= fleeRadius;
+    if (!chased_ || fleeCooldown_ > 0 || !PathNear(pos, t, teacherClearance)) return;
 
     // The nearest spot whose way keeps clear of the teacher; one of this round's if it can be.
     const int was = target_;
@@ -132,6 +136,6 @@ void AutoplayBot::WatchTeacher(const Vector3& pos, float dt) {
     fleeing_ = true;
     fleeCooldown_ = kFleeHold;
     ++flights_;
-    Log::Info("autoplay: the teacher is on the way, " + BotText::Fixed(near) + " units off at " + BotText::Where(t) +
-              "; turning to " + spots_[static_cast<size_t>(best)].id + ".");
+    Log::Info("autoplay: the teacher is on the way, " + BotText::Fixed(near) + " units off at " +
+              BotText::Where(t) + "; turning to " + spots_[static_cast<size_t>(best)].id + ".");
 }

@@ -75,7 +75,8 @@ void AutoplayBot::CollectSpots() {
         spots_.push_back(std::move(s));
     }
     if (offMesh > 0)
-        Log::Warning("autoplay: " + std::to_string(offMesh) + " spots lie off the navigation mesh and are left out.");
+        Log::Warning("autoplay: " + std::to_string(offMesh) +
+                     " spots lie off the navigation mesh and are left out.");
 }
 
 bool AutoplayBot::PlanTo(const Vector3& from, const Vector3& to) {
@@ -103,10 +104,11 @@ void AutoplayBot::PlanTour(const Vector3& from, const char* why) {
     putOff_ = skipped_;
     retryIn_ = kRetryWait;
     const std::vector<std::string> skipped = skippedIds();
-    Log::Info("autoplay: tour (" + std::string(why) + ") of " + std::to_string(tour_.size()) + " spots, " +
-              BotText::Fixed(plan.length, 0) + " units" +
-              (skipped.empty() ? "" : "; no way yet to " + std::to_string(skipped.size()) + ": " + List(skipped)) +
-              ".");
+    Log::Info(
+        "autoplay: tour (" + std::string(why) + ") of " + std::to_string(tour_.size()) + " spots, " +
+        BotText::Fixed(plan.length, 0) + " units" +
+        (skipped.empty() ? "" : "; no way yet to " + std::to_string(skipped.size()) + ": " + List(skipped)) +
+        ".");
 }
 
 void AutoplayBot::SetTarget(int spot, const Vector3& from) {
@@ -155,7 +157,8 @@ bool AutoplayBot::NextTarget(const Vector3& from) {
     // A new round over every spot: the school is walked again until the run ends.
     ++round_;
     for (Spot& s : spots_) s.doneRound = false;
-    Log::Info("autoplay: round " + std::to_string(round_) + " begins at " + BotText::Fixed(Elapsed()) + " s.");
+    Log::Info("autoplay: round " + std::to_string(round_) + " begins at " + BotText::Fixed(Elapsed()) +
+              " s.");
     PlanTour(from, "new round");
     if (tour_.empty()) {
         retryIn_ = kRetryWait;

@@ -12,7 +12,8 @@ constexpr int kMaxPasses = 50;
 // Costs asked once each, start row first.
 class CostTable {
 public:
-    CostTable(int n, const TourCost& cost) : n_(n), cost_(cost), table_(static_cast<size_t>((n + 1) * n), kUnasked) {}
+    CostTable(int n, const TourCost& cost)
+        : n_(n), cost_(cost), table_(static_cast<size_t>((n + 1) * n), kUnasked) {}
 
     float operator()(int from, int to) {
         float& c = table_[static_cast<size_t>((from + 1) * n_ + to)];
@@ -73,7 +74,8 @@ TourPlan PlanTour(int spots, const TourCost& cost) {
         bool improved = false;
         for (size_t i = 0; i + 1 < m; ++i)
             for (size_t k = i + 1; k < m; ++k) {
-                std::reverse(plan.order.begin() + static_cast<long>(i), plan.order.begin() + static_cast<long>(k) + 1);
+                std::reverse(plan.order.begin() + static_cast<long>(i),
+                             plan.order.begin() + static_cast<long>(k) + 1);
                 const float l = Length(plan.order, d);
                 if (l + 1e-3f < length) {
                     length = l;

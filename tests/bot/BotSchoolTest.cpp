@@ -5,6 +5,7 @@
 #include "Fixture.h"
 #include "engine/core/Input.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "src/bot/AutoplayBot.h"
 #include "src/bot/BotRoute.h"
 #include "src/game/GameControllerScript.h"
@@ -69,7 +70,8 @@ struct School {
     void OpenHalls() {
         gc->SetNotebooks(2);
         f.Step(10);
-        for (SwingingDoorScript* d : FindObjectsOfType<SwingingDoorScript>()) ASSERT_TRUE(d->RequirementMet());
+        for (SwingingDoorScript* d : FindObjectsOfType<SwingingDoorScript>())
+            ASSERT_TRUE(d->RequirementMet());
     }
 };
 
@@ -170,7 +172,8 @@ TEST(AutoplayBotSchool, ToursEverySpotItCanWalkToAndListsTheRest) {
     EXPECT_GE(tour.size(), 2u);
     EXPECT_GE(skipped.size(), 30u);
     for (const auto& id : tour) EXPECT_TRUE(HasPath(from, SpotAt(id))) << id << " toured without a way to it";
-    for (const auto& id : skipped) EXPECT_FALSE(HasPath(from, SpotAt(id))) << id << " skipped with a way to it";
+    for (const auto& id : skipped)
+        EXPECT_FALSE(HasPath(from, SpotAt(id))) << id << " skipped with a way to it";
     EXPECT_TRUE(s.f.LogContains("autoplay: tour (start) of "));
     EXPECT_TRUE(s.f.LogContains("; no way yet to " + std::to_string(skipped.size()) + ": "));
 
@@ -183,7 +186,8 @@ TEST(AutoplayBotSchool, ToursEverySpotItCanWalkToAndListsTheRest) {
     tour = s.bot->tourIds();
     std::set<std::string> now(tour.begin(), tour.end());
     EXPECT_EQ(now.size(), tour.size()) << "a spot appears twice in the tour";
-    for (const auto& id : s.bot->reachedIds()) EXPECT_TRUE(now.insert(id).second) << id << " reached and still toured";
+    for (const auto& id : s.bot->reachedIds())
+        EXPECT_TRUE(now.insert(id).second) << id << " reached and still toured";
     EXPECT_EQ(now.size(), static_cast<size_t>(kSchoolSpots));
     DumpBotLog(s.f);
 }
@@ -315,4 +319,46 @@ TEST(AutoplayBotSchool, ToursTheWholeSchoolInFiveMinutes) {
         EXPECT_EQ(w.framesOffFloor, 0) << "in a wall at " << w.worst.x << ", " << w.worst.z;
         DumpBotLog(s.f);
     }
+}
+
+TEST(AutoplayBotSchool, TurnsAwayWhenTheTeacherStandsOnTheWay) {
+    ASSERT_TRUE(HaveSchool()) << "no School scene in content/scenes";
+    School s;
+    s.Load();
+    if (HasFatalFailure()) return;
+    s.OpenHalls();
+    if (HasFatalFailure()) return;
+    s.gc->ActivateSpoopMode();
+    auto* agent = s.gc->morvo->GetComponent<NavMeshAgent>();
+    ASSERT_NE(agent, nullptr);
+    // Far down the west hall; the teacher waits on that way, 15 units ahead.
+    ASSERT_TRUE(s.bot->HeadFor("wander_2"));
+    std::vector<Vector3> corners;
+    NavMeshHit from;
+    ASSERT_TRUE(NavMesh::SamplePosition(s.player->transform().position(), from, 6));
+    ASSERT_TRUE(NavMesh::CalculatePath(from.position, SpotAt("wander_2"), corners));
+    Vector3 ahead = corners.back();
+    float walked = 0;
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const float leg = BotMath::FlatDistance(corners[i - 1], corners[i]);
+        if (walked + leg >= 15) {
+            ahead = corners[i - 1] + (corners[i] - corners[i - 1]) * ((15 - walked) / leg);
+            break;
+        }
+        walked += leg;
+    }
+    agent->Warp(ahead);
+    for (int i = 0; i < 30 && s.bot->flights() == 0; ++i) s.f.Step();
+    EXPECT_EQ(s.bot->flights(), 1);
+    EXPECT_NE(s.bot->targetId(), "wander_2");
+    EXPECT_TRUE(s.f.LogContains("autoplay: the teacher is on the way, "));
+    // The new way keeps clear of the teacher.
+    ASSERT_FALSE(s.bot->targetId().empty());
+    ASSERT_TRUE(NavMesh::CalculatePath(from.position, SpotAt(s.bot->targetId()), corners));
+    for (size_t i = 1; i < corners.size(); ++i) {
+        const Vector3 a = corners[i - 1], b = corners[i];
+        for (int k = 0; k <= 10; ++k)
+            EXPECT_GT(BotMath::FlatDistance(a + (b - a) * (k / 10.0f), ahead), 8.0f) << s.bot->targetId();
+    }
+    DumpBotLog(s.f);
 }

@@ -25,7 +25,8 @@ struct Floor {
         if (walledOff.count(b) || walledOff.count(a) || cuts.count({a, b}) || cuts.count({b, a})) return -1;
         const float ax = a == kTourStart ? startX : spots[static_cast<size_t>(a)].first;
         const float az = a == kTourStart ? startZ : spots[static_cast<size_t>(a)].second;
-        return std::hypot(spots[static_cast<size_t>(b)].first - ax, spots[static_cast<size_t>(b)].second - az);
+        return std::hypot(spots[static_cast<size_t>(b)].first - ax,
+                          spots[static_cast<size_t>(b)].second - az);
     }
 };
 
