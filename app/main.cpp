@@ -42,7 +42,7 @@ const char* kHelp =
     "  --screenshot PATH   with --frames N: write the last frame as a PNG to PATH\n"
     "  --autoplay          let a bot play: it tours the school's wander and notebook spots by itself\n"
     "  --autoplay-no-teacher  like --autoplay, with the hunting teacher kept out (measurement runs)\n"
-    "  --autoplay-seconds N   like --autoplay, ending the program after N seconds of play\n"
+    "  --autoplay-seconds N   like --autoplay, ending the program after N seconds of play (or once caught)\n"
     "  --seed N            seed of the game's random stream\n"
     "  --size WxH          window size in pixels (default 1280x720)\n"
     "  --help              show this text\n";

@@ -117,10 +117,13 @@ void AutoplayBot::Update() {
         ReleaseControls(); // paused: wait
         return;
     }
-    if (player_->gameOver) return Stop("caught after " + BotText::Fixed(Elapsed()) + " s");
-    if (options.seconds > 0 && Elapsed() >= options.seconds) {
-        Stop("time is up after " + BotText::Fixed(Elapsed()) + " s");
-        if (Engine* e = Engine::Get()) e->Quit();
+    const bool caught = player_->gameOver;
+    const bool timeUp = options.seconds > 0 && Elapsed() >= options.seconds;
+    if (caught || timeUp) {
+        Stop(caught ? "caught after " + BotText::Fixed(Elapsed()) + " s"
+                    : "time is up after " + BotText::Fixed(Elapsed()) + " s");
+        // A timed run is a measurement: it ends with the bot's play.
+        if (Engine* e = Engine::Get(); e && options.seconds > 0) e->Quit();
         return;
     }
     KeepTeacherOut();

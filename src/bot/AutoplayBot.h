@@ -28,7 +28,8 @@ class PlayerScript;
 struct AutoplayOptions {
     /// Keeps the hunting teacher out of the school (inactive), for measurement runs.
     bool teacherOff = false;
-    /// Seconds of play after which the bot logs its summary and ends the program; 0 plays on.
+    /// Seconds of play after which (or once caught, if sooner) the bot logs its summary and ends
+    /// the program; 0 plays on.
     float seconds = 0;
 };
 

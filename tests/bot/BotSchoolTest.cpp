@@ -362,3 +362,18 @@ TEST(AutoplayBotSchool, TurnsAwayWhenTheTeacherStandsOnTheWay) {
     }
     DumpBotLog(s.f);
 }
+
+TEST(AutoplayBotSchool, ATimedRunEndsTheProgramWithItsSummary) {
+    ASSERT_TRUE(HaveSchool()) << "no School scene in content/scenes";
+    School s;
+    s.Load({.seconds = 3});
+    if (HasFatalFailure()) return;
+    s.f.Step(2 * 60);
+    EXPECT_FALSE(s.f.engine().quitRequested());
+    s.f.Step(2 * 60);
+    EXPECT_TRUE(s.f.engine().quitRequested());
+    EXPECT_TRUE(s.f.LogContains("autoplay: time is up after 3.0 s; the bot stops."));
+    EXPECT_TRUE(s.f.LogContains("autoplay: reached " + std::to_string(s.bot->targetsReached()) +
+                                " of 45 spots in 3.0 s"));
+    EXPECT_EQ(Input::GetAxis("Forward"), 0.0f);
+}
