@@ -17,6 +17,7 @@
 #include "src/player/PlayerScript.h"
 
 #include <algorithm>
+#include <chrono>
 
 using namespace engine;
 
@@ -88,6 +89,7 @@ bool AutoplayBot::PlanTo(const Vector3& from, const Vector3& to) {
 }
 
 void AutoplayBot::PlanTour(const Vector3& from, const char* why) {
+    const auto began = std::chrono::steady_clock::now();
     NavMeshHit start;
     const Vector3 origin = NavMesh::SamplePosition(from, start, kStartSnap) ? start.position : from;
     std::vector<int> open;
@@ -104,9 +106,11 @@ void AutoplayBot::PlanTour(const Vector3& from, const char* why) {
     putOff_ = skipped_;
     retryIn_ = kRetryWait;
     const std::vector<std::string> skipped = skippedIds();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     Log::Info(
         "autoplay: tour (" + std::string(why) + ") of " + std::to_string(tour_.size()) + " spots, " +
-        BotText::Fixed(plan.length, 0) + " units" +
+        BotText::Fixed(plan.length, 0) + " units, planned in " + BotText::Fixed(ms) + " ms" +
         (skipped.empty() ? "" : "; no way yet to " + std::to_string(skipped.size()) + ": " + List(skipped)) +
         ".");
 }
