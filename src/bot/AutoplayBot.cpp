@@ -112,11 +112,7 @@ void AutoplayBot::Stop(const std::string& why) {
 void AutoplayBot::Update() {
     if (idle_ || stopped_) return;
     if (!player_) return Stop("the player is gone");
-    const float dt = Time::delta();
-    if (Time::timeScale == 0 || dt <= 0) {
-        ReleaseControls(); // paused: wait
-        return;
-    }
+    // Before the pause check: the catch stops time.
     const bool caught = player_->gameOver;
     const bool timeUp = options.seconds > 0 && Elapsed() >= options.seconds;
     if (caught || timeUp) {
@@ -124,6 +120,11 @@ void AutoplayBot::Update() {
                     : "time is up after " + BotText::Fixed(Elapsed()) + " s");
         // A timed run is a measurement: it ends with the bot's play.
         if (Engine* e = Engine::Get(); e && options.seconds > 0) e->Quit();
+        return;
+    }
+    const float dt = Time::delta();
+    if (Time::timeScale == 0 || dt <= 0) {
+        ReleaseControls(); // paused: wait
         return;
     }
     KeepTeacherOut();

@@ -316,6 +316,12 @@ TEST(AutoplayBotSchool, ToursTheWholeSchoolInFiveMinutes) {
         std::printf("  %s: reached %d of 45 spots, %d notebooks, %s\n", c.what, s.bot->targetsReached(),
                     s.gc->notebooks(), s.player->gameOver ? "caught" : "not caught");
         EXPECT_GE(s.bot->targetsReached(), c.atLeast);
+        if (s.player->gameOver) {
+            s.f.Step(5);
+            EXPECT_TRUE(s.f.LogContains("autoplay: caught after "));
+            EXPECT_TRUE(s.f.LogContains("autoplay: reached " + std::to_string(s.bot->targetsReached()) +
+                                        " of 45 spots in "));
+        }
         EXPECT_EQ(w.framesOffFloor, 0) << "in a wall at " << w.worst.x << ", " << w.worst.z;
         DumpBotLog(s.f);
     }
