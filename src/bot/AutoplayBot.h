@@ -4,8 +4,9 @@
 // (turning the view with "Mouse X", walking with "Forward", running with "Run" while stamina
 // lasts), clicks whatever door or notebook the reticle rests on within reach, and plans again when
 // it makes no progress. Spots it cannot walk to yet (behind the hall's swinging doors, say) wait
-// until the notebook count changes or a while has passed. Once the hunt is on it turns away from
-// the teacher when the teacher stands on its way. Every spot reached and a summary go to the log.
+// until the notebook count changes or a while has passed. Once the hunt is on it runs on its last
+// stamina while the teacher is near and turns away when the teacher stands on its way. Every spot
+// reached and a summary go to the log.
 //
 // AutoplayBot.cpp runs the frame; AutoplayBotTour.cpp keeps the spots and the tour;
 // AutoplayBotSteer.cpp steers, clicks and keeps clear of the teacher.
