@@ -26,6 +26,7 @@ struct Options {
     int frames = -1; // -1: run until quit
     std::string screenshot;
     bool autoplay = false;
+    AutoplayOptions bot;
     unsigned seed = 0;
     bool seedGiven = false;
     int width = 1280, height = 720;
@@ -41,7 +42,9 @@ const char* kHelp =
     "  --headless          run without a window, GL or sound device\n"
     "  --frames N          run N frames, then exit\n"
     "  --screenshot PATH   with --frames N: write the last frame as a PNG to PATH\n"
-    "  --autoplay          let a bot play: it walks the school's wander and notebook spots by itself\n"
+    "  --autoplay          let a bot play: it tours the school's wander and notebook spots by itself\n"
+    "  --autoplay-no-teacher  like --autoplay, with the hunting teacher kept out (measurement runs)\n"
+    "  --autoplay-seconds N   like --autoplay, ending the program after N seconds of play (or once caught)\n"
     "  --seed N            seed of the game's random stream\n"
     "  --size WxH          window size in pixels (default 1280x720)\n"
     "  --help              show this text\n";
@@ -71,7 +74,15 @@ Options Parse(int argc, char** argv) {
             o.headless = true;
         else if (a == "--autoplay")
             o.autoplay = true;
-        else if (a == "--scene") {
+        else if (a == "--autoplay-no-teacher")
+            o.autoplay = o.bot.teacherOff = true;
+        else if (a == "--autoplay-seconds") {
+            int s = 0;
+            const char* v = next("a number of seconds");
+            if (v && (!ParseInt(v, s) || s == 0)) o.error = "--autoplay-seconds needs a whole number above 0";
+            o.bot.seconds = static_cast<float>(s);
+            o.autoplay = true;
+        } else if (a == "--scene") {
             if (const char* v = next("a scene name")) o.scene = v;
         } else if (a == "--frames") {
             const char* v = next("a number");
@@ -149,7 +160,7 @@ int main(int argc, char** argv) {
     engine::Log::OpenFile(engine::Paths::userData + "/vortelak.log");
     engine::Log::Info("Vortelak starting; data folder " + engine::Paths::userData);
     engine::Prefs::Open(engine::Paths::userData + "/prefs.json");
-    if (opt.autoplay) AutoplayBot::Install();
+    if (opt.autoplay) AutoplayBot::Install(opt.bot);
     engine::Assets::LoadManifest(engine::Paths::assets);
 
     const int rc = Run(opt);

@@ -1,5 +1,5 @@
 // Loading the school scene headless (the first load bakes the navigation mesh into the cache, the
-// timed loads read it back), an idle school frame and a hunting one.
+// timed loads read it back), an idle school frame, a hunting one and one in the finale.
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -77,6 +77,48 @@ void BM_SchoolHuntFrame(benchmark::State& state) {
     state.counters["spoopMode"] = gc->spoopMode ? 1 : 0;
 }
 BENCHMARK(BM_SchoolHuntFrame)->Unit(benchmark::kMicrosecond);
+
+// The school in the finale: every notebook counted through the controller (the hunt starts at the
+// third, the finale at the last), whatever answers the finale (the exits) given a second to act,
+// and every pickup, door and window live. The teacher chases as in the hunt and is put back at its
+// home every second.
+void BM_SchoolFinaleFrame(benchmark::State& state) {
+    SetUpFolders();
+    engine::Engine e;
+    e.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
+    e.LoadSceneNow("School");
+    auto* gc = engine::FindObjectOfType<GameControllerScript>();
+    if (!gc || !gc->morvo) {
+        state.SkipWithError("the school has no controller or teacher");
+        return;
+    }
+    engine::GameObject* teacher = gc->morvo.get();
+    const engine::Vector3 home = teacher->transform().position();
+    for (int i = 0; i < 10; ++i) e.Step(1.0 / 60);
+    // A notebook a frame, as pickups would come, bounded in case the finale never begins.
+    for (int i = 0; i < 64 && !gc->finaleMode; ++i) {
+        gc->CollectNotebook();
+        e.Step(1.0 / 60);
+    }
+    if (!gc->finaleMode) {
+        state.SkipWithError("counting every notebook did not begin the finale");
+        return;
+    }
+    auto* agent = teacher->GetComponent<engine::NavMeshAgent>();
+    if (agent) agent->Warp(home);
+    for (int i = 0; i < 60; ++i) e.Step(1.0 / 60);
+    if (agent) agent->Warp(home);
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 60 == 0 && agent) agent->Warp(home);
+        e.Step(1.0 / 60);
+    }
+    if (gc->player && gc->player->gameOver) state.SkipWithError("the teacher caught the player");
+    state.counters["notebooks"] = gc->notebooks();
+    state.counters["objects"] = static_cast<double>(e.activeScene().objects().size());
+    state.counters["exits"] = static_cast<double>(gc->entrances.size());
+}
+BENCHMARK(BM_SchoolFinaleFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,21 +1,38 @@
 #pragma once
-// The autoplay bot: walks the school as a player would, only through the input layer. It plans a
-// path on the navigation mesh to a wander or notebook spot (in turn, drawn from a stream seeded by
-// the game's random stream), turns the view with "Mouse X", walks with "Forward", runs with "Run"
-// while stamina lasts, clicks doors and notebooks in reach in front of it, and plans again when it
-// makes no progress.
+// The autoplay bot: tours the school as a player would, only through the input layer. It plans a
+// tour over the navigation mesh through every wander and notebook spot it can walk to, walks it
+// (turning the view with "Mouse X", walking with "Forward", running with "Run" while stamina
+// lasts), clicks whatever door or notebook the reticle rests on within reach, and plans again when
+// it makes no progress. Spots it cannot walk to yet (behind the hall's swinging doors, say) wait
+// until the notebook count changes or a while has passed. Once the hunt is on it runs on its last
+// stamina while the teacher is near and turns away when the teacher stands on its way. Every spot
+// reached and a summary go to the log.
+//
+// AutoplayBot.cpp runs the frame; AutoplayBotTour.cpp keeps the spots and the tour;
+// AutoplayBotSteer.cpp steers, clicks and keeps clear of the teacher.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"
 #include "src/bot/BotRoute.h"
 
-#include <random>
-#include <set>
 #include <string>
 #include <vector>
 
+namespace engine {
+class GameObject;
+}
+class GameControllerScript;
 class PlayerScript;
+
+/// How a bot added by --autoplay plays.
+struct AutoplayOptions {
+    /// Keeps the hunting teacher out of the school (inactive), for measurement runs.
+    bool teacherOff = false;
+    /// Seconds of play after which (or once caught, if sooner) the bot logs its summary and ends
+    /// the program; 0 plays on.
+    float seconds = 0;
+};
 
 class AutoplayBot : public engine::Behaviour {
 public:
@@ -35,17 +52,21 @@ public:
     float runStartStamina = 50;
     /// Seconds without a unit of progress that count as stuck.
     float stuckSeconds = 2;
-    /// Stuck moments after which a spot is given up.
+    /// Stuck moments after which a spot is put off for later.
     int maxStuckPerTarget = 3;
     /// Seconds spent at a reached spot (standing regains stamina).
-    float restSeconds = 1.0f;
-    /// Spots closer than this to the player are not chosen, units.
-    float minTargetDistance = 15;
+    float restSeconds = 0.3f;
+    /// The teacher nearer than this (units, flat) and on the way makes the bot turn away.
+    float fleeRadius = 30;
+    /// A way that passes nearer than this to the teacher (units, flat) counts as being on its way.
+    float teacherClearance = 10;
+    /// How this bot plays; a bot added by --autoplay takes the installed options.
+    AutoplayOptions options;
 
     static void Reflect(engine::TypeBuilder<AutoplayBot>& t);
 
     /// Makes every later scene load add a bot (used by --autoplay); safe to call more than once.
-    static void Install();
+    static void Install(const AutoplayOptions& options = {});
     /// Stops adding bots to new scenes (tests).
     static void Uninstall();
     static bool installed();
@@ -55,7 +76,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-    /// Walks to spot `id` ("notebook_0") next instead of a drawn one; false when the spot is unknown
+    /// Walks to spot `id` ("notebook_0") next, ahead of the tour; false when the spot is unknown
     /// or cannot be walked to from here. For tests and tools.
     bool HeadFor(const std::string& id);
 
@@ -63,63 +84,90 @@ public:
     bool idle() const { return idle_; }
     /// Units walked (flat) since the bot started.
     float distanceWalked() const { return walked_; }
+    /// Different spots reached so far.
     int targetsReached() const { return static_cast<int>(reached_.size()); }
+    /// Ids of the spots reached, in order, each once.
     const std::vector<std::string>& reachedIds() const { return reached_; }
+    /// Times a spot was put off (stuck, too slow, path gone).
     int targetsGivenUp() const { return givenUp_; }
     int replans() const { return replans_; }
     int clicks() const { return clicks_; }
+    /// Times the bot turned away from the teacher.
+    int flights() const { return flights_; }
     /// Id of the spot walked to ("wander_17"), empty when none.
-    const std::string& targetId() const { return target_.id; }
-    /// Number of wander and notebook spots known.
+    std::string targetId() const;
+    /// Number of wander and notebook spots on the mesh.
     int spotCount() const { return static_cast<int>(spots_.size()); }
+    /// Wander and notebook markers in the scene, on the mesh or not.
+    int markerCount() const { return markers_; }
+    /// Ids of the spots still to walk in this round, in tour order (the one walked to first).
+    std::vector<std::string> tourIds() const;
+    /// Ids of the spots the last plan found no path to, in spot order.
+    std::vector<std::string> skippedIds() const;
+    /// Rounds of the tour begun (a new one starts once every spot of the last is done).
+    int round() const { return round_; }
 
 private:
     struct Spot {
         std::string id;
         engine::Vector3 position{0};
         bool notebook = false;
+        bool reached = false;   // ever
+        bool doneRound = false; // in this round
     };
 
+    // AutoplayBot.cpp
     void GoIdle(const std::string& why);
-    void CollectSpots();
-    bool ChooseTarget(const engine::Vector3& from);
-    void SetTarget(const Spot& s, const engine::Vector3& from);
-    /// Plans a path to `to`; with `lookAhead`, a path that runs into something solid other than a
-    /// door (a window pane, say) is refused, as a player who sees the glass would.
-    bool PlanTo(const engine::Vector3& from, const engine::Vector3& to, bool lookAhead = false);
-    bool SightBlocked(const std::vector<engine::Vector3>& corners) const;
-    /// True when the planned path runs past a place where the bot got stuck before.
-    bool PathHitsBlocked(const engine::Vector3& from) const;
-    void Steer(const engine::Vector3& pos, float dt);
-    void TryClick(const engine::Vector3& pos);
-    void OnStuck(const engine::Vector3& pos);
+    void Stop(const std::string& why);
+    void Arrive(int spot);
     void GiveUp(const std::string& why);
+    void OnStuck(const engine::Vector3& pos);
     void ReleaseControls();
     void LogSummary();
+    double Elapsed() const;
     engine::Vector3 PlayerPosition() const;
 
+    // AutoplayBotTour.cpp
+    void CollectSpots();
+    /// Plans a path to `to` into path_; false when there is none.
+    bool PlanTo(const engine::Vector3& from, const engine::Vector3& to);
+    /// Plans the tour over this round's spots not yet done, from `from`.
+    void PlanTour(const engine::Vector3& from, const char* why);
+    /// Takes the next spot of the tour that can be walked to; false when none is left.
+    bool NextTarget(const engine::Vector3& from);
+    void SetTarget(int spot, const engine::Vector3& from);
+    /// Counts every spot of this round within reach of `pos` as reached.
+    void MarkPassed(const engine::Vector3& pos);
+    /// Plans again when the notebook count changed or a put-off spot is due a retry.
+    void WatchForNewWays(const engine::Vector3& pos, float dt);
+
+    // AutoplayBotSteer.cpp
+    void Steer(const engine::Vector3& pos, float dt);
+    void TryClick(const engine::Vector3& pos);
+    void KeepTeacherOut();
+    /// Turns towards a spot away from the teacher when the teacher stands on the way.
+    void WatchTeacher(const engine::Vector3& pos, float dt);
+    bool PathNear(const engine::Vector3& from, const engine::Vector3& point, float radius) const;
+
     engine::Ref<PlayerScript> player_;
+    engine::Ref<GameControllerScript> gc_;
     std::vector<Spot> spots_;
-    std::set<std::string> failed_;
-    /// Where the bot gave up, stuck (closed doors, mostly); paths past them are avoided for a while.
-    struct Blocked {
-        engine::Vector3 at{0};
-        double since = 0;
-    };
-    std::vector<Blocked> blocked_;
-    bool noSpotLogged_ = false;
-    std::string lastReached_;
-    std::vector<std::string> recent_;
-    Spot target_;
-    bool hasTarget_ = false;
-    bool wantNotebook_ = false;
+    int markers_ = 0;
+    std::vector<int> tour_;
+    std::vector<int> skipped_;
+    /// Spots put off this round (no path, stuck); retried when the notebook count changes.
+    std::vector<int> putOff_;
+    int target_ = -1;
+    bool fleeing_ = false;
+    /// The teacher is near: run on whatever stamina is left.
+    bool chased_ = false;
     bool idle_ = false;
     bool stopped_ = false;
     bool summaryLogged_ = false;
+    bool teacherHeldLogged_ = false;
     BotPath path_;
     RunGate run_;
     StuckWatch stuck_;
-    std::mt19937 rng_;
     engine::Vector3 lastPos_{0};
     double startTime_ = 0;
     double targetSince_ = 0;
@@ -129,9 +177,15 @@ private:
     float replanIn_ = 0;
     float clickCooldown_ = 0;
     float targetTimeout_ = 0;
+    float retryIn_ = 0;
+    float teacherCheckIn_ = 0;
+    float fleeCooldown_ = 0;
+    int lastNotebooks_ = -1;
     int stuckCount_ = 0;
     int givenUp_ = 0;
     int replans_ = 0;
     int clicks_ = 0;
+    int flights_ = 0;
+    int round_ = 1;
     std::vector<std::string> reached_;
 };

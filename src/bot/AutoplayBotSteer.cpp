@@ -1,0 +1,141 @@
+// The bot's hands: turning and walking along the planned corners, clicking what the reticle rests
+// on (a closed classroom door, a notebook) within reach, and keeping clear of the teacher: once
+// the hunt is on and the teacher stands on the way ahead, the bot turns to the nearest spot whose
+// way keeps clear of it.
+#include "src/bot/AutoplayBot.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
+#include "src/bot/BotInputSource.h"
+#include "src/bot/BotText.h"
+#include "src/common/AimRay.h"
+#include "src/common/Tags.h"
+#include "src/game/GameControllerScript.h"
+#include "src/player/PlayerScript.h"
+#include "src/world/DoorScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+// Reaches of the clicks, kept a little short of the doors' and notebooks' own so a click lands.
+constexpr float kDoorClickReach = 13.0f;
+constexpr float kNotebookClickReach = 8.5f;
+constexpr float kClickEvery = 0.6f;
+constexpr float kLookEvery = 0.1f;
+constexpr float kTeacherCheckEvery = 0.25f;
+// After turning away, the bot keeps to its new way this long before it may turn again.
+constexpr float kFleeHold = 3.0f;
+
+float SegmentDistance(const Vector3& p, const Vector3& a, const Vector3& b) {
+    const glm::vec2 q(p.x, p.z), u(a.x, a.z), v(b.x, b.z);
+    const glm::vec2 d = v - u;
+    const float len2 = glm::dot(d, d);
+    const float t = len2 > 1e-6f ? std::clamp(glm::dot(q - u, d) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(q - (u + d * t));
+}
+
+} // namespace
+
+void AutoplayBot::Steer(const Vector3& pos, float dt) {
+    path_.Advance(pos, cornerRadius);
+    const Vector3 aim = path_.current();
+    const Vector3 fwd = player_->transform().forward();
+    const float err = BotMath::DeltaYaw(BotMath::YawOf(fwd), BotMath::YawOf(aim - pos));
+    // Half the error per frame: the turn lands a frame later, whichever of camera and bot updates first.
+    const float maxStep = maxTurnRate * dt;
+    const float step = std::clamp(0.5f * err, -maxStep, maxStep);
+    const float sens = player_->mouseSensitivity > 0 ? player_->mouseSensitivity : 2.0f;
+
+    float forward = std::fabs(err) < walkCone ? 1.0f : 0.0f;
+    float turn = step / sens;
+    const bool rested = run_.Update(player_->stamina);
+    bool run = (rested || (chased_ && player_->stamina > 0)) && std::fabs(err) < runCone;
+    if (backOff_ > 0) {
+        backOff_ -= dt;
+        forward = -1;
+        turn = 0;
+        run = false;
+    }
+    Input::SetVirtualAxis("Forward", forward);
+    Input::SetVirtualAxis("Mouse X", turn);
+    Input::SetVirtualButton("Run", run);
+}
+
+void AutoplayBot::TryClick(const Vector3& pos) {
+    if (clickCooldown_ > 0) return;
+    clickCooldown_ = kLookEvery;
+    AimHit hit;
+    if (!CastAimRay(hit)) return;
+    bool click = false;
+    if (GameObject* door = hit.Tagged(Tags::Door)) {
+        // An open door needs no click, and a click on it would only be a noise for the teacher.
+        const DoorScript* d = door->GetComponent<DoorScript>();
+        click = (!d || (!d->DoorOpen() && !d->DoorLocked())) &&
+                Distance(pos, door->transform().position()) < kDoorClickReach;
+    } else if (GameObject* book =
+                   hit.Tagged(Tags::Notebook) ? hit.Tagged(Tags::Notebook) : hit.Tagged(Tags::NoteBooks)) {
+        click = Distance(pos, book->transform().position()) < kNotebookClickReach;
+    }
+    if (!click) return;
+    BotInputSource::Get().Click(0);
+    ++clicks_;
+    clickCooldown_ = kClickEvery;
+}
+
+void AutoplayBot::KeepTeacherOut() {
+    if (!options.teacherOff || !gc_ || !gc_->morvo || !gc_->morvo->activeSelf()) return;
+    gc_->morvo->SetActive(false);
+    if (!teacherHeldLogged_) Log::Info("autoplay: the teacher is kept out of the school for this run.");
+    teacherHeldLogged_ = true;
+}
+
+bool AutoplayBot::PathNear(const Vector3& from, const Vector3& point, float radius) const {
+    const auto& c = path_.corners();
+    Vector3 prev = from;
+    for (size_t i = static_cast<size_t>(path_.index()); i < c.size(); ++i) {
+        if (SegmentDistance(point, prev, c[i]) < radius) return true;
+        prev = c[i];
+    }
+    return false;
+}
+
+void AutoplayBot::WatchTeacher(const Vector3& pos, float dt) {
+    teacherCheckIn_ -= dt;
+    if (teacherCheckIn_ > 0) return;
+    teacherCheckIn_ = kTeacherCheckEvery;
+    GameObject* teacher = gc_ ? gc_->morvo.get() : nullptr;
+    chased_ = false;
+    if (!teacher || !teacher->activeInHierarchy() || !gc_->spoopMode) return;
+    const Vector3 t = teacher->transform().position();
+    const float near = BotMath::FlatDistance(pos, t);
+    chased_ = near <= fleeRadius;
+    if (!chased_ || fleeCooldown_ > 0 || !PathNear(pos, t, teacherClearance)) return;
+
+    // The nearest spot whose way keeps clear of the teacher; one of this round's if it can be.
+    const int was = target_;
+    int best = -1;
+    float bestScore = 0;
+    for (int i = 0; i < static_cast<int>(spots_.size()); ++i) {
+        const Spot& s = spots_[static_cast<size_t>(i)];
+        if (i == was || BotMath::FlatDistance(s.position, t) < fleeRadius) continue;
+        if (!PlanTo(pos, s.position) || PathNear(pos, t, teacherClearance)) continue;
+        const float score = path_.RemainingLength(pos) * (s.doneRound ? 1.5f : 1.0f);
+        if (best < 0 || score < bestScore) best = i, bestScore = score;
+    }
+    if (best < 0 || !PlanTo(pos, spots_[static_cast<size_t>(best)].position)) {
+        if (was >= 0) PlanTo(pos, spots_[static_cast<size_t>(was)].position); // nowhere better: on
+        return;
+    }
+    SetTarget(best, pos);
+    fleeing_ = true;
+    fleeCooldown_ = kFleeHold;
+    ++flights_;
+    Log::Info("autoplay: the teacher is on the way, " + BotText::Fixed(near) + " units off at " +
+              BotText::Where(t) + "; turning to " + spots_[static_cast<size_t>(best)].id + ".");
+}
