@@ -19,9 +19,24 @@ Transform::~Transform() {
 }
 
 void Transform::Changed() {
-    if (!worldValid_) return;
+    if (!worldValid_ && !poseValid_) return;
     worldValid_ = false;
+    poseValid_ = false;
     for (Transform* c : children_) c->Changed();
+}
+
+void Transform::UpdatePose() const {
+    if (poseValid_) return;
+    if (parent_) {
+        worldPos_ = parent_->TransformPoint(localPosition_);
+        worldRot_ = glm::normalize(parent_->rotation() * localRotation_);
+        worldScale_ = parent_->lossyScale() * localScale_;
+    } else {
+        worldPos_ = localPosition_;
+        worldRot_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    poseValid_ = true;
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
@@ -34,7 +49,8 @@ Matrix4 Transform::localToWorldMatrix() const {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    UpdatePose();
+    return worldPos_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -43,7 +59,8 @@ void Transform::SetPosition(const Vector3& p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    UpdatePose();
+    return worldRot_;
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -51,7 +68,10 @@ void Transform::SetRotation(const Quaternion& q) {
     Changed();
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vector3 Transform::lossyScale() const {
+    UpdatePose();
+    return worldScale_;
+}
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
     const Vector3 local = localPosition_ + localRotation_ * (localScale_ * p);

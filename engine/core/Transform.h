@@ -108,7 +108,14 @@ private:
     // stale transform on its way down.
     mutable Matrix4 world_{1};
     mutable bool worldValid_ = false;
-    /// Marks the world matrix of this transform and of everything below it stale.
+    // The world position, rotation and scale, kept the same way (physics reads them for every
+    // moving collider every step). Worked out exactly as without the cache.
+    mutable Vector3 worldPos_{0, 0, 0};
+    mutable Quaternion worldRot_{1, 0, 0, 0};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable bool poseValid_ = false;
+    void UpdatePose() const;
+    /// Marks the world matrix and pose of this transform and of everything below it stale.
     void Changed();
 };
 
