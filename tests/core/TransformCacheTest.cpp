@@ -1,9 +1,11 @@
-// The world matrix is kept between changes: after every kind of change to a transform or to one
-// above it, the matrix still places points where TransformPoint (which never uses it) does.
+// The world matrix and the world pose (position, rotation, scale) are kept between changes: after
+// every kind of change to a transform or to one above it, they still agree with the chain of local
+// poses worked out afresh.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,28 @@ void ExpectMatrixAgrees(const Transform& t, const char* what) {
         EXPECT_NEAR(m.y, q.y, 1e-3f) << what;
         EXPECT_NEAR(m.z, q.z, 1e-3f) << what;
     }
+}
+
+// The world pose from the local poses up the chain, with no cache.
+void ExpectPoseAgrees(const Transform& t, const char* what) {
+    Vector3 pos = t.localPosition();
+    Quaternion rot = t.localRotation();
+    Vector3 scale = t.localScale();
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+        pos = p->localPosition() + p->localRotation() * (p->localScale() * pos);
+        rot = glm::normalize(p->localRotation() * rot);
+        scale = p->localScale() * scale;
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(t.position()[i], pos[i], 1e-3f) << what;
+        EXPECT_NEAR(t.lossyScale()[i], scale[i], 1e-4f) << what;
+    }
+    EXPECT_NEAR(std::abs(glm::dot(t.rotation(), rot)), 1.0f, 1e-4f) << what;
+}
+
+void ExpectCachesAgree(const Transform& t, const char* what) {
+    ExpectMatrixAgrees(t, what);
+    ExpectPoseAgrees(t, what);
 }
 
 } // namespace
@@ -69,10 +93,10 @@ TEST(TransformCache, EveryChangeAboveOrHereReachesTheWorldMatrix) {
         {"mid made a root", [&] { mid.SetParent(nullptr); }},
     };
     for (const auto& [what, change] : changes) {
-        ExpectMatrixAgrees(leaf, "before"); // the matrix is worked out and kept here
+        ExpectCachesAgree(leaf, "before"); // the matrix and pose are worked out and kept here
         change();
-        ExpectMatrixAgrees(leaf, what);
-        ExpectMatrixAgrees(mid, what);
+        ExpectCachesAgree(leaf, what);
+        ExpectCachesAgree(mid, what);
     }
 }
 
@@ -82,8 +106,9 @@ TEST(TransformCache, AChildOfADestroyedParentStandsOnItsOwn) {
     parent->transform().SetPosition({10, 0, 0});
     Transform& child = e.CreateObject("Child", &parent->transform())->transform();
     child.SetLocalPosition({1, 0, 0});
-    ExpectMatrixAgrees(child, "under its parent");
+    ExpectCachesAgree(child, "under its parent");
     child.SetParent(nullptr, false);
-    ExpectMatrixAgrees(child, "on its own");
+    ExpectCachesAgree(child, "on its own");
+    EXPECT_NEAR(child.position().x, 1.0f, 1e-5f);
     EXPECT_NEAR((child.localToWorldMatrix() * Vector4(0, 0, 0, 1)).x, 1.0f, 1e-5f);
 }
