@@ -1,0 +1,30 @@
+#include "src/endings/ResultsScreenScript.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "src/common/SceneNames.h"
+
+using namespace engine;
+
+void ResultsScreenScript::Reflect(TypeBuilder<ResultsScreenScript>& t) { VORTELAK_METHODS(t, PlayAgain); }
+
+void ResultsScreenScript::Start() {
+    Cursor::lockState = CursorLockMode::None;
+    Cursor::visible = true;
+}
+
+void ResultsScreenScript::Update() {
+    if (Input::GetKeyDown("return") || Input::GetKeyDown("space") || Input::GetMouseButtonDown(0))
+        PlayAgain();
+}
+
+void ResultsScreenScript::PlayAgain() {
+    if (leaving) return;
+    leaving = true;
+    Time::timeScale = 1.0f;
+    if (Engine* e = Engine::Get()) e->LoadScene(SceneNames::School);
+}
+
+VORTELAK_COMPONENT(ResultsScreenScript);
