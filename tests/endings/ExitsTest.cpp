@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace engine;
 using exittest::ExitRig;
 
@@ -277,6 +279,17 @@ TEST(NeedMore, PlaysWithAtMostOneNotebookAndAgainOnEveryEntry) {
     r.gc->SetNotebooks(0);
     EXPECT_FALSE(r.Enter(r.morvo)) << "only for the player";
     EXPECT_FALSE(r.Enter(r.someone));
+}
+
+TEST(NeedMore, ThePlayersTwoCollidersArrivingTogetherHearTheLineOnce) {
+    NeedMoreRig r;
+    r.needMore->morvoDoor = Tone("aud_MorvoDoor", 0.5f); // a steady 0.05
+    r.body->transform().SetPosition(r.go->transform().position());
+    r.f.Step(2);
+    ASSERT_TRUE(r.device->isPlaying());
+    std::vector<float> out(64);
+    r.device->GetOutputData(out.data(), 64);
+    EXPECT_NEAR(*std::max_element(out.begin(), out.end()), 0.05f, 1e-3f) << "not the line over itself";
 }
 
 TEST(NeedMore, TheLineDoesNotInterruptWhatTheSourcePlays) {
