@@ -1,6 +1,6 @@
 #pragma once
 // The results screen of a won run: frees the cursor and, on Enter, Space, a click or its button,
-// starts the school again.
+// goes back to the main menu (or, in a build without one, starts the school again).
 #include "engine/core/Behaviour.h"
 #include "engine/core/ReflectFwd.h"
 
@@ -10,9 +10,9 @@ public:
 
     /// Frees and shows the cursor the school had locked.
     void Start() override;
-    /// Enter, Space or the left mouse button pressed this frame plays again.
+    /// Enter, Space or the left mouse button pressed this frame goes on.
     void Update() override;
-    /// Loads "School" (once per screen).
+    /// Loads "MainMenu", or "School" with a warning when there is no menu scene (once per screen).
     void PlayAgain();
 
 private:

@@ -6,9 +6,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "src/common/PrefKeys.h"
 #include "src/endings/ExitDoor.h"
 #include "src/endings/NeedMoreScript.h"
+#include "src/endings/ResultsScreenScript.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +321,32 @@ TEST(ExitDoor, SwitchesTheDoorColliderOffWithALogLineAndSkipsWhatIsMissing) {
     hook->DisableExitDoor();
     EXPECT_FALSE(box->enabled());
     EXPECT_TRUE(f.LogContains("ExitDoor Collider'ı kapatıldı!", LogLevel::Info));
+}
+
+TEST(ResultsScreen, FreesTheCursorAndGoesToTheMenuOrWithoutOneToTheSchool) {
+    for (bool menu : {true, false}) {
+        vtest::Fixture f;
+        f.AddScene("Results", {{"objects", nlohmann::json::array()}});
+        f.AddScene("School", {{"objects", nlohmann::json::array()}});
+        if (menu)
+            f.AddScene("MainMenu", {{"objects", nlohmann::json::array()}});
+        else
+            f.HideScene("MainMenu");
+        ASSERT_TRUE(f.LoadScene("Results"));
+        Cursor::lockState = CursorLockMode::Locked;
+        Cursor::visible = false;
+        f.Create("Results")->AddComponent<ResultsScreenScript>();
+        f.Step(2);
+        EXPECT_EQ(Cursor::lockState, CursorLockMode::None);
+        EXPECT_TRUE(Cursor::visible);
+        EXPECT_EQ(ActiveSceneName(), "Results") << "it waits for the player";
+        f.input().Hold("return");
+        f.Step(2);
+        f.input().Release("return");
+        EXPECT_EQ(ActiveSceneName(), menu ? "MainMenu" : "School");
+        EXPECT_EQ(f.LogContains("no \"MainMenu\" scene", LogLevel::Warning), !menu);
+        EXPECT_EQ(f.CountLog(LogLevel::Error), 0);
+    }
 }
 
 } // namespace
