@@ -1,9 +1,8 @@
 // Exits and markers from the side table. An exit is an entrance wall waiting one storey up (the
 // doorway open; the hunt drops it in, the finale lifts it out again), a barrier that starts switched
 // off, a trigger near the doorway and one on the yard tile behind it, all turned so local +z points
-// out of the school. Markers are pickups (with their sprite),
-// machines set against a wall, and named points (wander spots, notebook spots, ...); one standing
-// in a wall is an error.
+// out of the school. Markers are pickups (with their sprite), machines set against a wall, and named
+// points (wander spots, notebook spots, ...); one standing in a wall is an error.
 #include "src/levels/LevelBuilderImpl.h"
 
 #include "src/common/Tags.h"
