@@ -22,6 +22,7 @@
 #include "src/common/PrefKeys.h"
 #include "src/common/SceneNames.h"
 #include "src/game/CursorControllerScript.h"
+#include "src/game/EntranceLink.h"
 #include "src/game/NotebookLink.h"
 #include "src/game/TeacherLink.h"
 #include "src/game/TitlePopupLink.h"
@@ -78,6 +79,7 @@ void GameControllerScript::Reflect(TypeBuilder<GameControllerScript>& t) {
                     alarmClock, ChalkCloud, playerCharacter, warning, reticle, itemSelect, audioDevice,
                     aud_Soda, aud_Spray, aud_Coming, aud_Whistle, aud_buzz, aud_Hang, escapeVariants,
                     aud_Switch, schoolMusic, learnMusic, escapeMusic, sceneName, aud_noteSound);
+    VORTELAK_FIELDS(t, debugMode);
     VORTELAK_METHODS(t, CollectNotebook, ActivateSpoopMode, GetAngry, ActivateLearningGame, ExitReached,
                      DespawnCrafters, Fliparoo, StartCustomChaseMusic, PlayerIncrease, LockMouse, UnlockMouse,
                      PauseGame, UnpauseGame, ExitGame, CollectItem, LoseItem, SelectSlot0, SelectSlot1,
@@ -220,6 +222,8 @@ void GameControllerScript::ActivateSpoopMode() {
     if (morvo)
         if (Renderer* r = morvo->GetComponentInChildren<Renderer>(true))
             r->material()->EnableEmission(kTeacherGlow);
+    for (const Ref<EntranceLink>& e : entrances)
+        if (e) e->Lower();
     SetActive(morvoTutor, false);
     SetActive(morvoTutor2, false);
     if (!FreeRun()) {
@@ -236,7 +240,11 @@ void GameControllerScript::ActivateSpoopMode() {
     if (schoolMusic) schoolMusic->Stop();
 }
 
-void GameControllerScript::ActivateFinaleMode() { finaleMode = true; }
+void GameControllerScript::ActivateFinaleMode() {
+    finaleMode = true;
+    for (const Ref<EntranceLink>& e : entrances)
+        if (e) e->Raise();
+}
 
 void GameControllerScript::GetAngry(float amount) {
     if (!spoopMode) ActivateSpoopMode();

@@ -29,6 +29,7 @@ class Transform;
 } // namespace engine
 
 class CursorControllerScript;
+class EntranceLink;
 class PlayerScript;
 class TeacherLink;
 class TitlePopupLink;
@@ -49,8 +50,9 @@ public:
     engine::Ref<engine::Transform> playerTransform;
     engine::Ref<engine::Transform> cameraTransform;
     engine::Ref<engine::Camera> camera;
-    /// The school's exits; their number is the number of exits to pass.
-    std::vector<engine::Ref<engine::Behaviour>> entrances;
+    /// The school's exits, dropped at the hunt and lifted at the finale; their number is the number
+    /// of exits to pass.
+    std::vector<engine::Ref<EntranceLink>> entrances;
     engine::Ref<engine::GameObject> morvoTutor;
     engine::Ref<engine::GameObject> morvoTutor2;
     engine::Ref<engine::GameObject> morvo;
@@ -78,6 +80,8 @@ public:
     bool mouseLocked = false;
     int exitsReached = 0;
     int lastestExit = 0;
+    /// Set in scene data while testing: the teacher walking into an uncounted exit does not end the run.
+    bool debugMode = false;
 
     // Inventory.
     /// The selected slot, 0 to 4.
@@ -136,9 +140,9 @@ public:
     void CollectNotebook();
     /// Shows the count on the counter and switches phases at 3 and 16 notebooks.
     void UpdateNotebookCount();
-    /// Starts the hunting phase; does nothing when it is already on.
+    /// Starts the hunting phase (characters on, every entrance dropped); nothing when already on.
     void ActivateSpoopMode();
-    /// Marks the finale (runs again on every later call).
+    /// Marks the finale and lifts every entrance 10 units (again on every later call).
     void ActivateFinaleMode();
     /// Starts the hunting phase if needed, then angers the teacher by `amount`.
     void GetAngry(float amount);

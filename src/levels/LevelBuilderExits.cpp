@@ -1,8 +1,8 @@
-// Exits and markers from the side table. An exit is an entrance wall waiting one storey up, a
-// barrier that starts switched off, a trigger near the doorway and one on the yard tile behind it,
-// all turned so local +z points out of the school. Markers are pickups (with their sprite),
-// machines set against a wall, and named points (wander spots, notebook spots, ...); one standing
-// in a wall is an error.
+// Exits and markers from the side table. An exit is an entrance wall waiting one storey up (the
+// doorway open; the hunt drops it in, the finale lifts it out again), a barrier that starts switched
+// off, a trigger near the doorway and one on the yard tile behind it, all turned so local +z points
+// out of the school. Markers are pickups (with their sprite), machines set against a wall, and named
+// points (wander spots, notebook spots, ...); one standing in a wall is an error.
 #include "src/levels/LevelBuilderImpl.h"
 
 #include "src/common/Tags.h"
@@ -50,6 +50,10 @@ void LevelBuilder::Impl::Exits() {
         Box(trig, {kT, kH, kT}, {0, kH / 2, 0}, true);
         ++b.stats_.exits;
         Attach("entrance", entrance, x.id);
+        // The exit's number comes from the map's table, onto whichever attached behaviour takes one.
+        for (auto& c : entrance->components())
+            if (c->typeInfo() && c->typeInfo()->FindField("EntranceID"))
+                ReadFields(*c, {{"EntranceID", x.entranceID}}, ctx.read);
         Attach("entranceBarrier", barrier, x.id + "_barrier", x.id);
         Attach("nearExit", near, x.id + "_near", x.id);
         Attach("exitTrigger", trig, x.id + "_trigger", x.id);

@@ -152,19 +152,28 @@ TEST(GameController, SixteenRaisesTheFinaleAndEveryLaterCountAgain) {
     PhaseScene s;
     AudioSource* chase = s.Music("Chase");
     s.gc->chaseAudioSource = chase;
+    std::vector<gametest::EntranceProbe*> exits;
+    for (int i = 0; i < 2; ++i) {
+        exits.push_back(s.f.Create("Exit")->AddComponent<gametest::EntranceProbe>());
+        s.gc->entrances.push_back(exits.back());
+    }
+    s.gc->entrances.emplace_back(); // an unset entry is skipped
     for (int i = 0; i < 15; ++i) s.gc->CollectNotebook();
+    for (auto* e : exits) EXPECT_EQ(std::make_pair(e->lowered, e->raised), std::make_pair(1, 0)) << "hunt";
     chase->Play();
     EXPECT_FALSE(s.gc->finaleMode);
     s.gc->CollectNotebook();
     EXPECT_EQ(s.gc->notebooks(), 16);
     EXPECT_TRUE(s.gc->finaleMode);
     EXPECT_FALSE(chase->isPlaying());
+    for (auto* e : exits) EXPECT_EQ(std::make_pair(e->lowered, e->raised), std::make_pair(1, 1)) << "finale";
     // The third-notebook events come only at exactly 3: morvo2 switched off stays off.
     s.morvo2->SetActive(false);
     s.gc->CollectNotebook();
     EXPECT_EQ(s.gc->notebooks(), 17);
     EXPECT_TRUE(s.gc->finaleMode);
     EXPECT_FALSE(s.morvo2->activeSelf());
+    for (auto* e : exits) EXPECT_EQ(e->raised, 2) << "every later count lifts the exits again";
 }
 
 TEST(GameController, RedZoomRunsTwoSecondsOfRealTimeWhileTimeIsStopped) {
@@ -325,7 +334,7 @@ TEST(GameController, ExitsCountToTheWinWithTheLastOneSilent) {
     s.gc->escapeMusic = escape;
     s.gc->aud_Switch = gametest::Clip("switch", 0.5f);
     for (int i = 0; i < 4; ++i)
-        s.gc->entrances.push_back(s.f.Create("Exit")->AddComponent<gametest::EnableProbe>());
+        s.gc->entrances.push_back(s.f.Create("Exit")->AddComponent<gametest::EntranceProbe>());
     s.f.Step();
     AudioSource* device = s.gc->audioDevice.get();
     for (int exit = 1; exit <= 4; ++exit) {

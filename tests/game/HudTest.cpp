@@ -3,6 +3,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Prefs.h"
 #include "engine/core/Input.h"
+#include "engine/core/Reflection.h"
 #include "src/common/PrefKeys.h"
 #include "src/game/DebugScript.h"
 #include "src/game/EndlessTextScript.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 #include <set>
+
+VORTELAK_COMPONENT_NAMED(gametest::EntranceProbe, "EntranceProbe");
 
 using namespace engine;
 
@@ -113,16 +116,16 @@ TEST(SceneData, ControllerFieldsAreFilledFromAScene) {
     vtest::Fixture f;
     const nlohmann::json doc = nlohmann::json::parse(R"({"objects": [
         {"name": "Morvo", "active": false},
-        {"name": "Exit1", "components": [{"type": "PauseMenuScript"}]},
-        {"name": "Exit2", "components": [{"type": "PauseMenuScript"}]},
+        {"name": "Exit1", "components": [{"type": "EntranceProbe"}]},
+        {"name": "Exit2", "components": [{"type": "EntranceProbe"}]},
         {"name": "GameController", "components": [
             {"type": "AudioSource"},
             {"type": "CursorControllerScript"},
             {"type": "GameControllerScript",
              "morvo": {"ref": "Morvo"},
              "cursorController": {"ref": "GameController", "component": "CursorControllerScript"},
-             "entrances": [{"ref": "Exit1", "component": "PauseMenuScript"},
-                           {"ref": "Exit2", "component": "PauseMenuScript"}],
+             "entrances": [{"ref": "Exit1", "component": "EntranceProbe"},
+                           {"ref": "Exit2", "component": "EntranceProbe"}],
              "failedNotebooks": 3,
              "item": [0, 5, "Soda", 0, 0],
              "itemSelectOffset": [1, 2, 3, 4, 5]}]}]})");

@@ -8,9 +8,10 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
-#include "src/game/CursorControllerScript.h"
-#include "src/game/GameControllerScript.h"
 #include "engine/ui/Text.h"
+#include "src/game/CursorControllerScript.h"
+#include "src/game/EntranceLink.h"
+#include "src/game/GameControllerScript.h"
 #include "src/player/PlayerScript.h"
 
 #include <functional>
@@ -33,6 +34,15 @@ public:
     void OnEnable() override {
         if (onEnable) onEnable();
     }
+};
+
+/// An exit's entrance that counts how often the controller drops and lifts it.
+class EntranceProbe : public EntranceLink {
+public:
+    int lowered = 0;
+    int raised = 0;
+    void Lower() override { ++lowered; }
+    void Raise() override { ++raised; }
 };
 
 struct PlayScene {
