@@ -206,7 +206,7 @@ TEST(AutoplayBotSchool, WalksAMinuteOfTheSchoolOnVirtualControlsOnly) {
     EXPECT_GE(w.walked, 300.0f);
     EXPECT_NEAR(s.bot->distanceWalked(), w.walked, 1.0f);
     EXPECT_GE(s.bot->targetsReached(), 8);
-    const std::vector<std::string>& reached = s.bot->reachedIds();
+    const std::vector<std::string> reached = s.bot->reachedIds(); // a copy: the bot goes before the end
     EXPECT_EQ(std::set<std::string>(reached.begin(), reached.end()).size(), reached.size());
     for (size_t i = 0; i < reached.size(); ++i)
         EXPECT_TRUE(s.f.LogContains("autoplay: reached " + reached[i] + " at ")) << reached[i];

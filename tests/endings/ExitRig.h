@@ -7,6 +7,7 @@
 #include "support/Fixture.h"
 
 #include "engine/app/Prefs.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -156,9 +157,11 @@ struct ExitRig {
 
     /// Puts `who` at `where` for a few frames (trigger moments run in the fixed steps), then away.
     void Visit(engine::GameObject* who, const engine::Vector3& where) {
+        // A won visit loads another scene, which takes the visitor with it.
+        const engine::Ref<engine::GameObject> visitor = who;
         who->transform().SetPosition(where);
         f.Step(3);
-        who->transform().SetPosition({kAway, 0, kAway});
+        if (visitor) visitor->transform().SetPosition({kAway, 0, kAway});
         f.Step(3);
     }
     /// Walks `who` into exit `i`'s near-exit trigger and out again.
