@@ -8,6 +8,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "src/characters/MorvoScript.h"
 #include "src/menus/InputTypeManager.h"
 #include "support/Fixture.h"
@@ -141,5 +142,28 @@ TEST(StartupScenes, EveryModeButtonStartsItsOwnSchool) {
         } else {
             EXPECT_EQ(StaticPointLights(), storyLamps);
         }
+    }
+}
+
+TEST(StartupScenes, TheMenuWorksWithKeysAndThePadAlone) {
+    if (!HaveAssets()) GTEST_SKIP() << "built assets missing";
+    for (const char* down : {"down", "gamepad dpdown"}) {
+        SCOPED_TRACE(down);
+        Player p;
+        ASSERT_TRUE(p.f.LoadScene("MainMenu"));
+        p.Key("o");
+        // The story button is selected when the menu shows; two steps down reach the boss fight.
+        p.Key(down);
+        p.Key(down);
+        EventSystem* es = FindObjectOfType<EventSystem>();
+        ASSERT_NE(es, nullptr);
+        ASSERT_NE(es->selected(), nullptr);
+        EXPECT_EQ(es->selected()->name, "Boss");
+        // Enter and the pad's A are the "Submit" button (content/input.json).
+        p.f.input().HoldButton("Submit");
+        p.f.Step();
+        p.f.input().ReleaseButton("Submit");
+        ASSERT_TRUE(p.WaitFor("BossFight"));
+        EXPECT_EQ(Prefs::GetString("CurrentMode"), "boss");
     }
 }
