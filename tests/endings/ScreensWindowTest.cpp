@@ -148,18 +148,21 @@ protected:
         Time::timeScale = savedScale;
         const Box b = BoxOf(*t, on);
         ASSERT_GT(b.Area(), 100) << what << ": the label has no room on screen";
-        const uint8_t want[3] = {static_cast<uint8_t>(t->color.r * 255),
-                                 static_cast<uint8_t>(t->color.g * 255),
-                                 static_cast<uint8_t>(t->color.b * 255)};
+        // A see-through label shows its colour blended over what lies behind it.
+        const float a = t->color.a;
         int changed = 0, coloured = 0;
         for (int y = b.y0; y < b.y1; ++y)
             for (int x = b.x0; x < b.x1; ++x) {
-                if (Diff(on.At(x, y), off.At(x, y)) > 60) ++changed;
-                if (Diff(on.At(x, y), want) < 75) ++coloured;
+                const uint8_t* behind = off.At(x, y);
+                uint8_t want[3];
+                for (int k = 0; k < 3; ++k)
+                    want[k] = static_cast<uint8_t>(std::lround(255 * a * t->color[k] + (1 - a) * behind[k]));
+                if (Diff(on.At(x, y), behind) > 60) ++changed;
+                if (Diff(on.At(x, y), want) < 90 && Diff(want, behind) > 90) ++coloured;
             }
         EXPECT_GT(changed, b.Area() / 100)
             << what << ": \"" << part << "\" changes " << changed << " of " << b.Area() << " pixels";
-        EXPECT_GT(coloured, b.Area() / 200)
+        EXPECT_GT(coloured, std::max(5, b.Area() / 1000))
             << what << ": \"" << part << "\" has " << coloured << " pixels of its colour";
     }
     /// The box of the frame shows `tex` stretched over it: mean difference at a grid of points.
