@@ -1,7 +1,8 @@
 // A won run in the real school, headless, with the teacher kept off: a scripted player takes all
 // sixteen notebooks (the exits shut at the hunt and open at the finale), walks into three exits,
 // which shut behind their count, finds a counted doorway closed, and leaves through the fourth
-// into the yard: "ClassicWon" is stored and the results screen leads on.
+// into the yard: "ClassicWon" is stored, and the results screen walks the player out and returns to
+// the menu.
 #include "engine/app/Prefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -145,18 +146,20 @@ TEST(SchoolWin, SixteenNotebooksThreeExitsAndTheFourthLeadsToTheResults) {
         << player->transform().position().z << ")";
     EXPECT_EQ(Prefs::GetInt(PrefKeys::ClassicWon), 1);
 
-    // The results screen says so and offers the school again.
+    // The results screen says so, walks the player out into the yard and returns to the menu.
     bool saysWon = false;
     for (Text* t : FindObjectsOfType<Text>())
         if (t->text == "KAZANDIN!") saysWon = true;
     EXPECT_TRUE(saysWon);
+    f.Step(2);
     EXPECT_EQ(Cursor::lockState, CursorLockMode::None) << "the cursor is free to click";
-    f.input().Hold("return");
-    f.Step(2);
-    f.input().Release("return");
-    f.Step(2);
-    const std::string next = ActiveSceneName();
-    EXPECT_TRUE(next == "MainMenu" || next == "School") << "went on to \"" << next << "\"";
+    GameObject* walker = f.Find("Player");
+    ASSERT_NE(walker, nullptr);
+    const Vector3 from = walker->transform().position();
+    f.StepSeconds(4.5);
+    EXPECT_GT(glm::length(walker->transform().position() - from), 5.0f) << "the player walked";
+    EXPECT_TRUE(
+        f.StepUntil([] { return ActiveSceneName() == "MainMenu"; }, static_cast<int>(6.5 / f.frameTime())));
 }
 
 } // namespace
