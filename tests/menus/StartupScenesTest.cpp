@@ -14,15 +14,12 @@
 #include "support/Fixture.h"
 
 #include <chrono>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
 using namespace engine;
 
 namespace {
-
-bool HaveAssets() { return std::filesystem::exists(std::string(VORTELAK_TEST_ASSETS) + "/manifest.json"); }
 
 struct Player {
     vtest::Fixture f;
@@ -36,10 +33,7 @@ struct Player {
     void ClickAt(float x, float y) {
         f.input().SetMousePosition({x, static_cast<float>(Screen::height()) - y});
         f.Step();
-        f.input().SetMouseButton(0, true);
-        f.Step();
-        f.input().SetMouseButton(0, false);
-        f.Step();
+        f.Click();
     }
     /// Frames until the active scene is `name` (background loads finish on a worker thread).
     bool WaitFor(const std::string& name, int frames = 600) {
@@ -54,7 +48,7 @@ struct Player {
 } // namespace
 
 TEST(StartupScenes, LogoThenWarningThenMenuThenTheSchoolByKeysAndClicks) {
-    if (!HaveAssets()) GTEST_SKIP() << "built assets missing";
+    if (!vtest::Fixture::HaveBuiltScene("MainMenu")) GTEST_SKIP() << "built assets missing";
     Player p;
     InputTypeManager::usingTouch = false;
     ASSERT_TRUE(p.f.LoadScene("Logo"));
@@ -100,7 +94,7 @@ float TeacherSpeed() {
 } // namespace
 
 TEST(StartupScenes, EveryModeButtonStartsItsOwnSchool) {
-    if (!HaveAssets()) GTEST_SKIP() << "built assets missing";
+    if (!vtest::Fixture::HaveBuiltScene("MainMenu")) GTEST_SKIP() << "built assets missing";
     struct Case {
         const char* button;
         const char* scene;
@@ -146,7 +140,7 @@ TEST(StartupScenes, EveryModeButtonStartsItsOwnSchool) {
 }
 
 TEST(StartupScenes, TheMenuWorksWithKeysAndThePadAlone) {
-    if (!HaveAssets()) GTEST_SKIP() << "built assets missing";
+    if (!vtest::Fixture::HaveBuiltScene("MainMenu")) GTEST_SKIP() << "built assets missing";
     for (const char* down : {"down", "gamepad dpdown"}) {
         SCOPED_TRACE(down);
         Player p;

@@ -128,6 +128,11 @@ void Fixture::AddScene(const std::string& name, nlohmann::json doc) {
     (*memoryScenes_)[name] = std::move(doc);
 }
 
+bool Fixture::HaveBuiltScene(const std::string& name) {
+    return std::filesystem::exists(contentDir() + "/scenes/" + name + ".json") &&
+           std::filesystem::exists(std::string(VORTELAK_TEST_ASSETS) + "/manifest.json");
+}
+
 engine::GameObject* Fixture::FindAny(const std::string& name) {
     for (engine::GameObject* go : engine::AllObjects(true))
         if (go->name == name) return go;

@@ -69,6 +69,13 @@ public:
     void Step(int frames = 1);
     /// Runs whole frames until at least `seconds` of real time have passed.
     void StepSeconds(double seconds);
+    /// A left click: the button down for one frame, then up for `framesAfter` frames.
+    void Click(int framesAfter = 1) {
+        input_.SetMouseButton(0, true);
+        Step();
+        input_.SetMouseButton(0, false);
+        Step(framesAfter);
+    }
     /// Runs frames until `pred` holds (checked after each frame) or `maxFrames` ran; true if it held.
     template <class P> bool StepUntil(P pred, int maxFrames = 10000) {
         for (int i = 0; i < maxFrames; ++i) {
@@ -104,6 +111,8 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     /// The repository's content folder.
     static std::string contentDir();
+    /// True when content/scenes/NAME.json and the built assets are there, so a real scene can load.
+    static bool HaveBuiltScene(const std::string& name);
 
 private:
     FixtureOptions options_;

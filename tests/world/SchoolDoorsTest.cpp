@@ -12,18 +12,12 @@
 #include "src/world/SwingingDoorScript.h"
 #include "support/Fixture.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
 
 using namespace engine;
 
 namespace {
-
-bool HaveScene() {
-    return std::filesystem::exists(vtest::Fixture::contentDir() + "/scenes/School.json") &&
-           std::filesystem::exists(std::string(VORTELAK_TEST_ASSETS) + "/manifest.json");
-}
 
 template <class T> T* NearestTo(Vector3 p) {
     T* best = nullptr;
@@ -35,17 +29,11 @@ template <class T> T* NearestTo(Vector3 p) {
     return best;
 }
 
-void Click(vtest::Fixture& f) {
-    f.input().SetMouseButton(0, true);
-    f.Step();
-    f.input().SetMouseButton(0, false);
-    f.Step();
-}
-
 } // namespace
 
 TEST(SchoolDoors, EveryDoorHasItsPartsAndLamp) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);
@@ -75,7 +63,8 @@ TEST(SchoolDoors, EveryDoorHasItsPartsAndLamp) {
 }
 
 TEST(SchoolDoors, ClassroomDoorClickedFromReachOpensAndClosesAfterThreeSeconds) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);
@@ -94,7 +83,7 @@ TEST(SchoolDoors, ClassroomDoorClickedFromReachOpensAndClosesAfterThreeSeconds) 
     EXPECT_TRUE(door->barrier->enabled());
     EXPECT_FALSE(door->DoorOpen());
 
-    Click(f);
+    f.Click();
     ASSERT_TRUE(door->DoorOpen()) << door->gameObject().name << " at " << dt.position().x << ", "
                                   << dt.position().z;
     EXPECT_FALSE(door->barrier->enabled());
@@ -112,7 +101,8 @@ TEST(SchoolDoors, ClassroomDoorClickedFromReachOpensAndClosesAfterThreeSeconds) 
 }
 
 TEST(SchoolDoors, SwingingDoorOpensUpAtTheSecondNotebook) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);

@@ -22,17 +22,11 @@
 #include "src/world/TapePlayerScript.h"
 #include "support/Fixture.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace engine;
 
 namespace {
-
-bool HaveScene() {
-    return std::filesystem::exists(vtest::Fixture::contentDir() + "/scenes/School.json") &&
-           std::filesystem::exists(std::string(VORTELAK_TEST_ASSETS) + "/manifest.json");
-}
 
 void UseFrame(vtest::Fixture& f) {
     f.input().SetMouseButton(1, true);
@@ -44,7 +38,8 @@ void UseFrame(vtest::Fixture& f) {
 } // namespace
 
 TEST(SchoolItems, MachinesTeacherAndPlayerAreWired) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);
@@ -78,7 +73,8 @@ TEST(SchoolItems, MachinesTeacherAndPlayerAreWired) {
 }
 
 TEST(SchoolItems, ClockSprayAndCloudComeFromTheirPrefabsAtThePlayer) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);

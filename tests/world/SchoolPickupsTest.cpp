@@ -15,24 +15,11 @@
 #include "support/Fixture.h"
 
 #include <cmath>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace engine;
 
 namespace {
-
-bool HaveScene() {
-    return std::filesystem::exists(vtest::Fixture::contentDir() + "/scenes/School.json") &&
-           std::filesystem::exists(std::string(VORTELAK_TEST_ASSETS) + "/manifest.json");
-}
-
-void Click(vtest::Fixture& f) {
-    f.input().SetMouseButton(0, true);
-    f.Step();
-    f.input().SetMouseButton(0, false);
-    f.Step();
-}
 
 PickupAnimationScript* Picture(GameObject* pickup) {
     for (Transform* c : pickup->transform().children())
@@ -59,7 +46,8 @@ bool StandBefore(vtest::Fixture& f, GameObject* player, GameObject* target, floa
 } // namespace
 
 TEST(SchoolPickups, EveryPickupHasItsBehavioursAndABobbingPicture) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);
@@ -102,7 +90,8 @@ TEST(SchoolPickups, EveryPickupHasItsBehavioursAndABobbingPicture) {
 }
 
 TEST(SchoolPickups, AClickFromReachTakesThePickupIntoTheSlotAndTheItemImage) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);
@@ -117,12 +106,12 @@ TEST(SchoolPickups, AClickFromReachTakesThePickupIntoTheSlotAndTheItemImage) {
 
     // Out of reach first: the same aim from 12 units takes nothing.
     ASSERT_TRUE(StandBefore(f, player, key, 12));
-    Click(f);
+    f.Click();
     EXPECT_TRUE(key->activeSelf());
     EXPECT_EQ(gc->item[0], Item::Nothing);
 
     ASSERT_TRUE(StandBefore(f, player, key, 6));
-    Click(f);
+    f.Click();
     EXPECT_FALSE(key->activeSelf());
     EXPECT_EQ(gc->item[0], Item::Key);
     EXPECT_EQ(slot->texture, gc->itemTextures.at(3));
@@ -130,7 +119,8 @@ TEST(SchoolPickups, AClickFromReachTakesThePickupIntoTheSlotAndTheItemImage) {
 }
 
 TEST(SchoolPickups, TheQuarterAppearsAboveAHallwaySpotOtherThanTheFirst) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);

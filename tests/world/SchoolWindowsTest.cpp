@@ -12,17 +12,11 @@
 #include "src/world/WindowScript.h"
 #include "support/Fixture.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace engine;
 
 namespace {
-
-bool HaveScene() {
-    return std::filesystem::exists(vtest::Fixture::contentDir() + "/scenes/School.json") &&
-           std::filesystem::exists(std::string(VORTELAK_TEST_ASSETS) + "/manifest.json");
-}
 
 /// Length of the navigation path between the two sides of `w`, 6 units out; infinite when none.
 float PathAcross(const WindowScript* w) {
@@ -38,7 +32,8 @@ float PathAcross(const WindowScript* w) {
 } // namespace
 
 TEST(SchoolWindows, EveryWindowHasItsPanesLooksAndSound) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);
@@ -61,7 +56,8 @@ TEST(SchoolWindows, EveryWindowHasItsPanesLooksAndSound) {
 }
 
 TEST(SchoolWindows, ABrokenWindowOpensTheWayThroughIt) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);
@@ -84,7 +80,8 @@ TEST(SchoolWindows, ABrokenWindowOpensTheWayThroughIt) {
 }
 
 TEST(SchoolWindows, TheGlitchStyleOpensEveryWindowWithoutBreakingIt) {
-    ASSERT_TRUE(HaveScene()) << "no School scene or built assets (build the target assets)";
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
     vtest::Fixture f;
     ASSERT_TRUE(f.LoadScene("School"));
     f.Step(2);
