@@ -148,10 +148,18 @@ TEST(GameOverPicture, ANormalPictureReturnsToTheMenuAfterFiveSeconds) {
     s.f.Step();
     p.script->chance = 97.99f;
     p.script->ShowPicture();
-    const double t = s.SecondsUntil([] { return In("MainMenu"); }, 8);
+    // The menu's load takes the screen and its sound with it: watch the sound until then.
+    bool sounded = false;
+    const double t = s.SecondsUntil(
+        [&] {
+            if (In("MainMenu")) return true;
+            sounded = sounded || p.sound->isPlaying();
+            return false;
+        },
+        8);
     EXPECT_NEAR(t, 5.0, 2 * kFrame);
     EXPECT_FALSE(s.f.engine().quitRequested());
-    EXPECT_FALSE(p.sound->isPlaying());
+    EXPECT_FALSE(sounded) << "the rare sound is the rare picture's alone";
 }
 
 TEST(GameOverPicture, TheRarePictureGrowsRedWithItsSoundAndQuitsAfterTenSeconds) {
