@@ -1,7 +1,7 @@
 // The bot's hands: turning and walking along the planned corners, clicking what the reticle rests
-// on (a closed classroom door, a notebook) within reach, and keeping clear of the teacher: once
-// the hunt is on and the teacher stands on the way ahead, the bot turns to the nearest spot whose
-// way keeps clear of it.
+// on (a closed classroom door, a notebook, a pickup) within reach, facing what it came for at the
+// end of a way, and keeping clear of the teacher: once the hunt is on and the teacher stands on
+// the way ahead, the bot turns to the nearest spot whose way keeps clear of it.
 #include "src/bot/AutoplayBot.h"
 
 #include "engine/core/GameObject.h"
@@ -15,6 +15,7 @@
 #include "src/game/GameControllerScript.h"
 #include "src/player/PlayerScript.h"
 #include "src/world/DoorScript.h"
+#include "src/world/PickupScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,9 @@ namespace {
 // Reaches of the clicks, kept a little short of the doors' and notebooks' own so a click lands.
 constexpr float kDoorClickReach = 13.0f;
 constexpr float kNotebookClickReach = 8.5f;
+constexpr float kPickupClickReach = 9.0f;
+// Seconds the bot spends turning to and clicking a notebook or pickup before it gives up on it.
+constexpr float kFaceFor = 3.0f;
 constexpr float kClickEvery = 0.6f;
 constexpr float kLookEvery = 0.1f;
 constexpr float kTeacherCheckEvery = 0.25f;
@@ -81,11 +85,46 @@ void AutoplayBot::TryClick(const Vector3& pos) {
     } else if (GameObject* book =
                    hit.Tagged(Tags::Notebook) ? hit.Tagged(Tags::Notebook) : hit.Tagged(Tags::NoteBooks)) {
         click = Distance(pos, book->transform().position()) < kNotebookClickReach;
+    } else if (hit.object && hit.object->GetComponent<PickupScript>() &&
+               Items::ForPickup(hit.object->name) != Item::Nothing) {
+        click = Distance(pos, hit.object->transform().position()) < kPickupClickReach;
     }
     if (!click) return;
     BotInputSource::Get().Click(0);
     ++clicks_;
     clickCooldown_ = kClickEvery;
+}
+
+bool AutoplayBot::TurnTowards(const Vector3& pos, const Vector3& point, float dt, float cone) {
+    const Vector3 fwd = player_->transform().forward();
+    const float err = BotMath::DeltaYaw(BotMath::YawOf(fwd), BotMath::YawOf(point - pos));
+    const float maxStep = maxTurnRate * dt;
+    const float step = std::clamp(0.5f * err, -maxStep, maxStep);
+    const float sens = player_->mouseSensitivity > 0 ? player_->mouseSensitivity : 2.0f;
+    Input::SetVirtualAxis("Mouse X", step / sens);
+    Input::SetVirtualAxis("Forward", 0);
+    Input::SetVirtualButton("Run", false);
+    return std::fabs(err) < cone;
+}
+
+void AutoplayBot::FaceTarget(const Vector3& pos, float dt) {
+    const Spot& s = spots_[static_cast<size_t>(target_)];
+    GameObject* go = s.object.get();
+    if (!go || Spent(s)) return Arrive(target_);
+    faceTime_ += dt;
+    if (faceTime_ > kFaceFor) return GiveUp("could not click it");
+    const Vector3 at = go->transform().position();
+    const bool facing = TurnTowards(pos, at, dt, 10);
+    const float reach = s.kind == SpotKind::Notebook ? kNotebookClickReach : kPickupClickReach;
+    // Walking into the way out; stepping closer to something just out of reach.
+    if (s.kind == SpotKind::ExitTrigger || (facing && Distance(pos, at) > reach - 1))
+        Input::SetVirtualAxis("Forward", facing ? 1.0f : 0.0f);
+    if (facing && s.kind != SpotKind::ExitTrigger) TryClick(pos);
+}
+
+GameObject* AutoplayBot::Teacher() const {
+    GameObject* teacher = gc_ ? gc_->morvo.get() : nullptr;
+    return teacher && teacher->activeInHierarchy() && gc_->spoopMode ? teacher : nullptr;
 }
 
 void AutoplayBot::KeepTeacherOut() {
@@ -109,9 +148,9 @@ void AutoplayBot::WatchTeacher(const Vector3& pos, float dt) {
     teacherCheckIn_ -= dt;
     if (teacherCheckIn_ > 0) return;
     teacherCheckIn_ = kTeacherCheckEvery;
-    GameObject* teacher = gc_ ? gc_->morvo.get() : nullptr;
+    GameObject* teacher = Teacher();
     chased_ = false;
-    if (!teacher || !teacher->activeInHierarchy() || !gc_->spoopMode) return;
+    if (!teacher) return;
     const Vector3 t = teacher->transform().position();
     const float near = BotMath::FlatDistance(pos, t);
     chased_ = near <= fleeRadius;
@@ -124,6 +163,7 @@ void AutoplayBot::WatchTeacher(const Vector3& pos, float dt) {
     for (int i = 0; i < static_cast<int>(spots_.size()); ++i) {
         const Spot& s = spots_[static_cast<size_t>(i)];
         if (i == was || BotMath::FlatDistance(s.position, t) < fleeRadius) continue;
+        if (s.kind != SpotKind::Wander && s.kind != SpotKind::Notebook) continue;
         if (!PlanTo(pos, s.position) || PathNear(pos, t, teacherClearance)) continue;
         const float score = path_.RemainingLength(pos) * (s.doneRound ? 1.5f : 1.0f);
         if (best < 0 || score < bestScore) best = i, bestScore = score;
