@@ -51,7 +51,7 @@ VORTELAK_SYSTEM(AutoplaySystem);
 void AutoplayBot::Reflect(TypeBuilder<AutoplayBot>& t) {
     VORTELAK_FIELDS(t, reachRadius, cornerRadius, cornerClearance, maxTurnRate, walkCone, runCone,
                     runStopStamina, runStartStamina, stuckSeconds, maxStuckPerTarget, restSeconds, fleeRadius,
-                    teacherClearance);
+                    teacherClearance, dangerPath, breathPath);
 }
 
 void AutoplayBot::Install(const AutoplayOptions& options) {
@@ -202,6 +202,13 @@ void AutoplayBot::Update() {
     }
     if (facing_) return FaceTarget(pos, dt);
     WatchTeacher(pos, dt);
+    // Far from the hunting teacher and short of breath: stand a moment to get it back.
+    if (!options.everySpot && !chased_ && teacherPath_ < 1e8f && teacherPath_ > breathPath &&
+        player_->stamina < 0.6f * player_->maxStamina) {
+        rest_ = 1.0f;
+        ReleaseControls();
+        return;
+    }
     Steer(pos, dt);
     TryClick(pos);
     if (stuck_.Update(pos, dt)) OnStuck(pos);
@@ -229,7 +236,10 @@ void AutoplayBot::Arrive(int spot) {
         fleeing_ = false;
         facing_ = false;
         path_.Clear();
-        rest_ = restSeconds;
+        // With the teacher after it the bot goes straight on, and looks at its next way at once.
+        rest_ = chased_ ? 0.0f : restSeconds;
+        teacherCheckIn_ = 0;
+        fleeCooldown_ = 0;
     }
 }
 

@@ -89,6 +89,10 @@ public:
     float fleeRadius = 30;
     /// A way that passes nearer than this to the teacher (units, flat) counts as being on its way.
     float teacherClearance = 10;
+    /// The teacher nearer than this along the floor (units of path) counts as after the bot.
+    float dangerPath = 100;
+    /// With the teacher further than this (units of path), a bot short of breath stands to regain it.
+    float breathPath = 130;
     /// How this bot plays; a bot added by --autoplay takes the installed options.
     AutoplayOptions options;
 
@@ -154,6 +158,9 @@ private:
         engine::Ref<engine::GameObject> object;
         /// For an exit trigger: the near-exit trigger of the same exit.
         int pair = -1;
+        /// Every way from here leaves by the same side (a room, the end of a hall): no place to
+        /// run to.
+        bool deadEnd = false;
         bool reached = false;   // ever
         bool doneRound = false; // in this round
     };
@@ -185,6 +192,8 @@ private:
 
     // AutoplayBotTour.cpp
     void CollectSpots();
+    /// Marks the wander spots every way from which leaves by the same side.
+    void FindDeadEnds();
     /// True when the spot belongs to the tours now (a notebook still standing, a pickup worth
     /// taking, an exit still to touch); every wander and notebook spot on a measurement tour.
     bool Wanted(const Spot& s) const;
@@ -215,6 +224,14 @@ private:
     /// Turns towards a spot away from the teacher when the teacher stands on the way.
     void WatchTeacher(const engine::Vector3& pos, float dt);
     bool PathNear(const engine::Vector3& from, const engine::Vector3& point, float radius) const;
+    /// True when every point of the planned way, the first stretch of it, is one the bot reaches
+    /// before a teacher `ratio` times its speed could.
+    bool PathAhead(const engine::Vector3& from, const engine::Vector3& teacher, float ratio) const;
+    /// Units of path on the mesh from `from` to `to` (the flat distance when there is none).
+    float WalkLength(const engine::Vector3& from, const engine::Vector3& to) const;
+    /// Units by which the bot, `ratio` times slower than the teacher, reaches `spot` ahead of it
+    /// (plans the way to it); very negative when the way passes the teacher or there is none.
+    float Lead(int spot, const engine::Vector3& pos, const engine::Vector3& teacher, float ratio);
     /// The hunting teacher's object when it is in the school, else null.
     engine::GameObject* Teacher() const;
 
@@ -257,6 +274,8 @@ private:
     float retryIn_ = 0;
     float teacherCheckIn_ = 0;
     float fleeCooldown_ = 0;
+    /// Units of path from the teacher to the bot at the last look; huge when it is not hunting.
+    float teacherPath_ = 1e9f;
     int lastNotebooks_ = -1;
     int stuckCount_ = 0;
     int givenUp_ = 0;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <random>
 
 using namespace engine;
@@ -120,9 +121,54 @@ void AutoplayBot::CollectSpots() {
             if (spots_[i].pair < 0 || d < best) spots_[i].pair = static_cast<int>(k), best = d;
         }
     }
+    FindDeadEnds();
     if (offMesh > 0)
         Log::Warning("autoplay: " + std::to_string(offMesh) +
                      " spots lie off the navigation mesh and are left out.");
+}
+
+void AutoplayBot::FindDeadEnds() {
+    // The way out of a spot towards a spot far off, seen from the spot: the point this far along it.
+    constexpr float kLookOut = 15.0f;
+    constexpr int kProbes = 8;
+    std::vector<int> wander;
+    for (int i = 0; i < static_cast<int>(spots_.size()); ++i)
+        if (spots_[static_cast<size_t>(i)].kind == SpotKind::Wander) wander.push_back(i);
+    int deadEnds = 0;
+    for (int i : wander) {
+        Spot& s = spots_[static_cast<size_t>(i)];
+        std::vector<int> far = wander;
+        std::sort(far.begin(), far.end(), [&](int a, int b) {
+            return BotMath::FlatDistance(s.position, spots_[static_cast<size_t>(a)].position) >
+                   BotMath::FlatDistance(s.position, spots_[static_cast<size_t>(b)].position);
+        });
+        std::vector<float> headings;
+        for (int k = 0; k < static_cast<int>(far.size()) && static_cast<int>(headings.size()) < kProbes;
+             ++k) {
+            std::vector<Vector3> corners;
+            if (!NavMesh::CalculatePath(
+                    s.position, spots_[static_cast<size_t>(far[static_cast<size_t>(k)])].position, corners))
+                continue;
+            float walked = 0;
+            Vector3 out = corners.back();
+            for (size_t c = 1; c < corners.size(); ++c) {
+                const float leg = BotMath::FlatDistance(corners[c - 1], corners[c]);
+                if (walked + leg >= kLookOut) {
+                    out = corners[c - 1] + (corners[c] - corners[c - 1]) * ((kLookOut - walked) / leg);
+                    break;
+                }
+                walked += leg;
+            }
+            headings.push_back(BotMath::YawOf(out - s.position));
+        }
+        bool oneSide = !headings.empty();
+        for (float h : headings)
+            if (std::fabs(BotMath::DeltaYaw(headings.front(), h)) > 60) oneSide = false;
+        s.deadEnd = oneSide;
+        deadEnds += oneSide ? 1 : 0;
+    }
+    Log::Info("autoplay: " + std::to_string(deadEnds) + " of " + std::to_string(wander.size()) +
+              " wander spots lie in rooms or hall ends.");
 }
 
 bool AutoplayBot::Spent(const Spot& s) const {
