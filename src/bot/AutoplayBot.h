@@ -276,6 +276,7 @@ private:
     float fleeCooldown_ = 0;
     /// Units of path from the teacher to the bot at the last look; huge when it is not hunting.
     float teacherPath_ = 1e9f;
+    int deadEnds_ = -1;
     int lastNotebooks_ = -1;
     int stuckCount_ = 0;
     int givenUp_ = 0;

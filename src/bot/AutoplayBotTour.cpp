@@ -121,7 +121,6 @@ void AutoplayBot::CollectSpots() {
             if (spots_[i].pair < 0 || d < best) spots_[i].pair = static_cast<int>(k), best = d;
         }
     }
-    FindDeadEnds();
     if (offMesh > 0)
         Log::Warning("autoplay: " + std::to_string(offMesh) +
                      " spots lie off the navigation mesh and are left out.");
@@ -149,7 +148,10 @@ void AutoplayBot::FindDeadEnds() {
             if (!NavMesh::CalculatePath(
                     s.position, spots_[static_cast<size_t>(far[static_cast<size_t>(k)])].position, corners))
                 continue;
-            float walked = 0;
+            float walked = 0, total = 0;
+            for (size_t c = 1; c < corners.size(); ++c)
+                total += BotMath::FlatDistance(corners[c - 1], corners[c]);
+            if (total < 2 * kLookOut) continue; // too near to say which way it leaves
             Vector3 out = corners.back();
             for (size_t c = 1; c < corners.size(); ++c) {
                 const float leg = BotMath::FlatDistance(corners[c - 1], corners[c]);
@@ -167,8 +169,10 @@ void AutoplayBot::FindDeadEnds() {
         s.deadEnd = oneSide;
         deadEnds += oneSide ? 1 : 0;
     }
-    Log::Info("autoplay: " + std::to_string(deadEnds) + " of " + std::to_string(wander.size()) +
-              " wander spots lie in rooms or hall ends.");
+    if (deadEnds != deadEnds_)
+        Log::Info("autoplay: " + std::to_string(deadEnds) + " of " + std::to_string(wander.size()) +
+                  " wander spots lie in rooms or hall ends.");
+    deadEnds_ = deadEnds;
 }
 
 bool AutoplayBot::Spent(const Spot& s) const {
@@ -253,6 +257,7 @@ bool AutoplayBot::PlanTo(const Vector3& from, const Vector3& to) {
 
 void AutoplayBot::PlanTour(const Vector3& from, const char* why) {
     const auto began = std::chrono::steady_clock::now();
+    FindDeadEnds(); // the ways out of a spot change as doors unlock
     NavMeshHit start;
     const Vector3 origin = NavMesh::SamplePosition(from, start, kStartSnap) ? start.position : from;
     std::vector<int> open;
