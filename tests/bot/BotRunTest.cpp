@@ -1,7 +1,8 @@
 // Whole runs of the bot from the first scene, headless: it leaves the logo and the warning, waits
 // for the menu's overlay, starts the story with its own pointer and click, and plays the school to
 // an end: a win through the exits with the teacher kept out, and a loss to a teacher made too fast
-// to escape. The same seed plays the same run.
+// to escape. The same seed plays the same run (up to the frame the menu's background load of the
+// school lands on).
 #include "Fixture.h"
 #include "engine/app/Prefs.h"
 #include "src/bot/AutoplayBot.h"
@@ -158,6 +159,7 @@ TEST(AutoplayBotRun, TheSameSeedPlaysTheSameRun) {
         EXPECT_EQ(r.run.scenes, first.scenes);
         EXPECT_EQ(r.run.outcome, first.outcome);
         EXPECT_EQ(r.run.notebooks, first.notebooks);
-        EXPECT_FLOAT_EQ(r.run.playSeconds, first.playSeconds);
+        // The menu prepares the school on a worker thread, so the school may start a frame later.
+        EXPECT_NEAR(r.run.playSeconds, first.playSeconds, 1.0);
     }
 }
