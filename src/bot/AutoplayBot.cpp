@@ -228,8 +228,12 @@ void AutoplayBot::Arrive(int spot) {
     if (!s.reached) {
         s.reached = true;
         reached_.push_back(s.id);
-        Log::Info("autoplay: reached " + s.id + " at " + BotText::Fixed(Elapsed()) + " s (" +
-                  std::to_string(reached_.size()) + " of " + std::to_string(markers_) + ")");
+        const bool marker = s.kind == SpotKind::Wander || s.kind == SpotKind::Notebook;
+        markersReached_ += marker ? 1 : 0;
+        Log::Info(
+            "autoplay: reached " + s.id + " at " + BotText::Fixed(Elapsed()) + " s" +
+            (marker ? " (" + std::to_string(markersReached_) + " of " + std::to_string(markers_) + ")" : "") +
+            ".");
     }
     if (spot == target_) {
         target_ = -1;
@@ -291,7 +295,7 @@ void AutoplayBot::LogSummary() {
     std::string missing;
     for (const Spot& s : spots_)
         if (!s.reached) missing += (missing.empty() ? "" : ", ") + s.id;
-    Log::Info("autoplay: reached " + std::to_string(reached_.size()) + " of " + std::to_string(markers_) +
+    Log::Info("autoplay: reached " + std::to_string(markersReached_) + " of " + std::to_string(markers_) +
               " spots in " + BotText::Fixed(Elapsed()) + " s");
     Log::Info("autoplay: summary: walked " + BotText::Fixed(walked_) + " units, " + std::to_string(round_) +
               " rounds of the tour begun, put off " + std::to_string(givenUp_) + " times, planned again " +

@@ -119,9 +119,9 @@ public:
     bool idle() const { return idle_; }
     /// Units walked (flat) since the bot started.
     float distanceWalked() const { return walked_; }
-    /// Different spots reached so far.
-    int targetsReached() const { return static_cast<int>(reached_.size()); }
-    /// Ids of the spots reached, in order, each once.
+    /// Different wander and notebook spots reached so far.
+    int targetsReached() const { return markersReached_; }
+    /// Ids of the spots reached (pickups and exits too), in order, each once.
     const std::vector<std::string>& reachedIds() const { return reached_; }
     /// Times a spot was put off (stuck, too slow, path gone).
     int targetsGivenUp() const { return givenUp_; }
@@ -284,6 +284,8 @@ private:
     int clicks_ = 0;
     int flights_ = 0;
     int round_ = 1;
+    /// Wander and notebook spots among reached_.
+    int markersReached_ = 0;
     // Screens.
     Screen screen_ = Screen::None;
     double screenSince_ = 0;

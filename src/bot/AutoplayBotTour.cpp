@@ -351,8 +351,9 @@ void AutoplayBot::MarkPassed(const Vector3& pos) {
     for (int i = 0; i < static_cast<int>(spots_.size()); ++i) {
         const Spot& s = spots_[static_cast<size_t>(i)];
         if (s.doneRound) continue;
+        // A way out is spent together with its exit's near trigger: nothing to count there.
         if (options.everySpot ? BotMath::FlatDistance(pos, s.position) <= reachRadius
-                              : s.kind != SpotKind::Wander && Spent(s))
+                              : s.kind != SpotKind::Wander && s.kind != SpotKind::ExitTrigger && Spent(s))
             Arrive(i);
     }
 }
