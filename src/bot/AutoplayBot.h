@@ -238,6 +238,9 @@ private:
     // AutoplayBotItems.cpp
     /// Picks an item to use now; true while an item use holds the controls this frame.
     bool UseItems(const engine::Vector3& pos, float dt);
+    /// True when a soda jet from `pos` at the teacher could carry it into an exit's near trigger
+    /// not yet passed.
+    bool ShovesIntoAnExit(const engine::Vector3& pos, const engine::Vector3& teacher) const;
     /// Slot holding `item`, or -1.
     int SlotOf(Item item) const;
     /// Selects the slot with the number key, then right-clicks a frame later.

@@ -2,7 +2,8 @@
 // would, by the slot's number key and a right click a frame later: the chocolate once it is out of
 // breath with a way still to run, the alarm clock when the hunting teacher comes near (its ring
 // draws the teacher back to where it was left), and the soda when the teacher is close and in
-// sight: it stops, turns to face it and sprays.
+// sight: it stops, turns to face it and sprays, unless the jet would carry the teacher towards an
+// exit's doorway.
 #include "src/bot/AutoplayBot.h"
 
 #include "engine/core/GameObject.h"
@@ -14,6 +15,8 @@
 #include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
 #include "src/player/PlayerScript.h"
+
+#include <cmath>
 
 using namespace engine;
 
@@ -27,8 +30,23 @@ constexpr float kSodaWithin = 12.0f;
 // Seconds the bot may spend turning to the teacher with the soda before it runs on.
 constexpr float kSodaAimFor = 0.6f;
 constexpr float kSodaCone = 12.0f;
+// The jet carries the teacher along the line it flies until a wall stops it: an exit's doorway
+// within this reach and this many degrees of that line could take the teacher in.
+constexpr float kShoveReach = 120.0f;
+constexpr float kShoveCone = 15.0f;
 
 } // namespace
+
+bool AutoplayBot::ShovesIntoAnExit(const Vector3& pos, const Vector3& teacher) const {
+    const float along = BotMath::YawOf(teacher - pos);
+    for (const Spot& s : spots_) {
+        if (s.kind != SpotKind::NearExit || Spent(s)) continue;
+        const Vector3 at = s.object ? s.object->transform().position() : s.position;
+        if (BotMath::FlatDistance(pos, at) > kShoveReach) continue;
+        if (std::fabs(BotMath::DeltaYaw(along, BotMath::YawOf(at - pos))) < kShoveCone) return true;
+    }
+    return false;
+}
 
 int AutoplayBot::SlotOf(Item item) const {
     if (!gc_) return -1;
@@ -78,8 +96,13 @@ bool AutoplayBot::UseItems(const Vector3& pos, float dt) {
             sodaAim_ = 0;
             return false;
         }
-        if (TurnTowards(pos, teacher->transform().position(), dt, kSodaCone))
+        if (TurnTowards(pos, teacher->transform().position(), dt, kSodaCone)) {
+            if (ShovesIntoAnExit(pos, teacher->transform().position())) {
+                sodaAim_ = 0; // a teacher at an exit it was not let through ends the run
+                return false;
+            }
             BeginUse(slot, "the teacher is close");
+        }
         return true;
     }
     if (itemCooldown_ > 0) return false;
