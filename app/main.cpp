@@ -1,5 +1,4 @@
-// Starts the engine on the first scene of content/scenes/index.json (or --scene NAME; the school with
-// --autoplay).
+// Starts the engine on the first scene of content/scenes/index.json (or --scene NAME).
 #include "engine/app/App.h"
 #include "engine/app/HeadlessLoop.h"
 #include "engine/app/PlatformLoop.h"
@@ -10,7 +9,6 @@
 #include "engine/core/Paths.h"
 #include "engine/data/SceneFile.h"
 #include "src/bot/AutoplayBot.h"
-#include "src/common/SceneNames.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +32,8 @@ struct Options {
     std::string error;
 };
 
+constexpr int kAutoplayFrameCap = 60 * 60 * 60;
+
 const char* kHelp =
     "Vortelak: a first-person horror chase through a school.\n"
     "\n"
@@ -42,9 +42,12 @@ const char* kHelp =
     "  --headless          run without a window, GL or sound device\n"
     "  --frames N          run N frames, then exit\n"
     "  --screenshot PATH   with --frames N: write the last frame as a PNG to PATH\n"
-    "  --autoplay          let a bot play: it tours the school's wander and notebook spots by itself\n"
+    "  --autoplay          let a bot play a story run from the first screen through the menu: it\n"
+    "                      collects the notebooks, runs from the teacher, leaves by an exit and ends\n"
+    "                      the program back in the menu (with --headless it runs until then)\n"
     "  --autoplay-no-teacher  like --autoplay, with the hunting teacher kept out (measurement runs)\n"
     "  --autoplay-seconds N   like --autoplay, ending the program after N seconds of play (or once caught)\n"
+    "  --autoplay-tour     like --autoplay, touring every wander and notebook spot instead (measurement)\n"
     "  --seed N            seed of the game's random stream\n"
     "  --size WxH          window size in pixels (default 1280x720)\n"
     "  --help              show this text\n";
@@ -76,6 +79,8 @@ Options Parse(int argc, char** argv) {
             o.autoplay = true;
         else if (a == "--autoplay-no-teacher")
             o.autoplay = o.bot.teacherOff = true;
+        else if (a == "--autoplay-tour")
+            o.autoplay = o.bot.everySpot = true;
         else if (a == "--autoplay-seconds") {
             int s = 0;
             const char* v = next("a number of seconds");
@@ -114,10 +119,7 @@ int Run(const Options& opt) {
     engine::Engine eng(config);
     eng.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
 
-    // The bot plays the school; it does not go through the start-up screens and the menu.
-    std::string scene = !opt.scene.empty() ? opt.scene
-                        : opt.autoplay     ? std::string(SceneNames::School)
-                                           : engine::JsonSceneLoader::FirstScene();
+    const std::string scene = !opt.scene.empty() ? opt.scene : engine::JsonSceneLoader::FirstScene();
     if (scene.empty()) {
         engine::Log::Error(
             "No scene to start: list scenes in content/scenes/index.json or pass --scene NAME.");
@@ -130,7 +132,8 @@ int Run(const Options& opt) {
             engine::Log::Warning("--screenshot needs a window; ignored with --headless.");
         if (!eng.LoadSceneNow(scene)) rc = 1;
         engine::HeadlessRun run;
-        run.frames = opt.frames < 0 ? 600 : opt.frames;
+        // A bot's run ends the program itself; the cap is an hour of play.
+        run.frames = opt.frames >= 0 ? opt.frames : opt.autoplay ? kAutoplayFrameCap : 600;
         if (rc == 0) engine::RunHeadless(eng, run);
     } else {
         engine::PlatformRun run;

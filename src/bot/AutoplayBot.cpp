@@ -1,11 +1,13 @@
-// The bot's frame: waits out pauses and learning games, counts spots passed, keeps to the tour and
-// watches for being stuck; the start, the stop and the log lines of a run.
+// The bot's frame in a play scene: waits out pauses and learning games, counts spots passed, keeps
+// to the tour, uses items, faces what it came for and watches for being stuck; the start, the stop
+// and the log lines of a run, and the record of the run that outlives the scene.
 #include "src/bot/AutoplayBot.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -25,6 +27,7 @@ namespace {
 
 bool gInstalled = false;
 AutoplayOptions gOptions;
+AutoplayRun gRun;
 
 constexpr float kBackOffSeconds = 0.5f;
 constexpr float kReplanEvery = 1.0f;
@@ -48,18 +51,28 @@ VORTELAK_SYSTEM(AutoplaySystem);
 void AutoplayBot::Reflect(TypeBuilder<AutoplayBot>& t) {
     VORTELAK_FIELDS(t, reachRadius, cornerRadius, cornerClearance, maxTurnRate, walkCone, runCone,
                     runStopStamina, runStartStamina, stuckSeconds, maxStuckPerTarget, restSeconds, fleeRadius,
-                    teacherClearance);
+                    teacherClearance, dangerPath, breathPath);
 }
 
 void AutoplayBot::Install(const AutoplayOptions& options) {
     gInstalled = true;
     gOptions = options;
+    gRun = {};
 }
 void AutoplayBot::Uninstall() {
     gInstalled = false;
     gOptions = {};
 }
 bool AutoplayBot::installed() { return gInstalled; }
+const AutoplayRun& AutoplayBot::run() { return gRun; }
+AutoplayRun& AutoplayBot::Record() { return gRun; }
+
+void AutoplayBot::Decide(const std::string& outcome) {
+    if (gRun.decided() || !player_) return;
+    gRun.outcome = outcome;
+    Log::Info("autoplay: the run is " + outcome + " after " + BotText::Fixed(gRun.playSeconds) +
+              " s of play with " + std::to_string(gRun.notebooks) + " notebooks.");
+}
 
 Vector3 AutoplayBot::PlayerPosition() const { return player_ ? player_->transform().position() : Vector3(0); }
 
@@ -77,14 +90,20 @@ void AutoplayBot::Start() {
     stuck_.window = stuckSeconds;
 
     const std::string scene = ActiveSceneName();
+    gRun.scenes.push_back(scene);
     player_ = FindObjectOfType<PlayerScript>();
-    if (!player_) return GoIdle("no player in scene \"" + scene + "\"");
+    if (!player_) {
+        if (!StartScreen(scene)) GoIdle("no player in scene \"" + scene + "\" and nothing on it to press");
+        return;
+    }
     gc_ = FindObjectOfType<GameControllerScript>();
     NavMeshSystem* nav = NavMeshSystem::Current();
     if (!nav || !nav->buildInfo().built)
         return GoIdle("scene \"" + scene + "\" has no navigation mesh (nothing static to walk on)");
+    rng_.seed(static_cast<uint32_t>(Random::Range(0, 1 << 30)));
     CollectSpots();
-    if (spots_.empty()) return GoIdle("scene \"" + scene + "\" has no wander or notebook spots on the mesh");
+    if (spotCount() == 0)
+        return GoIdle("scene \"" + scene + "\" has no wander or notebook spots on the mesh");
 
     BotInputSource::Get().Attach();
     startTime_ = Time::time();
@@ -92,13 +111,16 @@ void AutoplayBot::Start() {
     stuck_.Reset(lastPos_);
     lastNotebooks_ = gc_ ? gc_->notebooks() : 0;
     int notebooks = 0;
-    for (const Spot& s : spots_) notebooks += s.notebook ? 1 : 0;
+    for (const Spot& s : spots_) notebooks += s.kind == SpotKind::Notebook ? 1 : 0;
     Log::Info("autoplay: playing \"" + scene + "\" from " + BotText::Where(lastPos_) + " with " +
-              std::to_string(spots_.size() - static_cast<size_t>(notebooks)) + " wander spots and " +
-              std::to_string(notebooks) + " notebook spots" +
-              (options.teacherOff ? ", the teacher kept out" : "") +
+              std::to_string(spotCount() - notebooks) + " wander spots and " + std::to_string(notebooks) +
+              " notebook spots" + (options.teacherOff ? ", the teacher kept out" : "") +
+              (options.everySpot ? ", touring every spot" : ", playing for the notebooks and the exits") +
               (options.seconds > 0 ? ", for " + BotText::Fixed(options.seconds) + " s" : "") + ".");
     KeepTeacherOut();
+    phaseNotebooks_ = lastNotebooks_;
+    phaseFinale_ = gc_ && gc_->finaleMode;
+    phaseExits_ = gc_ ? gc_->exitsReached : 0;
     PlanTour(lastPos_, "start");
 }
 
@@ -111,11 +133,16 @@ void AutoplayBot::Stop(const std::string& why) {
 
 void AutoplayBot::Update() {
     if (idle_ || stopped_) return;
+    if (screen_ != Screen::None) return UpdateScreen();
     if (!player_) return Stop("the player is gone");
+    // Kept every frame: the scene may end under the bot (an exit loads the results).
+    gRun.playSeconds = static_cast<float>(Elapsed());
+    gRun.notebooks = gc_ ? gc_->notebooks() : 0;
     // Before the pause check: the catch stops time.
     const bool caught = player_->gameOver;
     const bool timeUp = options.seconds > 0 && Elapsed() >= options.seconds;
     if (caught || timeUp) {
+        if (caught) Decide("caught");
         Stop(caught ? "caught after " + BotText::Fixed(Elapsed()) + " s"
                     : "time is up after " + BotText::Fixed(Elapsed()) + " s");
         // A timed run is a measurement: it ends with the bot's play.
@@ -138,11 +165,14 @@ void AutoplayBot::Update() {
     lastPos_ = pos;
     if (clickCooldown_ > 0) clickCooldown_ -= dt;
     if (fleeCooldown_ > 0) fleeCooldown_ -= dt;
+    if (itemCooldown_ > 0) itemCooldown_ -= dt;
     MarkPassed(pos);
-    if (target_ >= 0 &&
+    WatchPhase(pos);
+    if (target_ >= 0 && !facing_ &&
         BotMath::FlatDistance(pos, spots_[static_cast<size_t>(target_)].position) <= reachRadius)
         Arrive(target_); // a spot of an earlier round, walked to when turning from the teacher
     WatchForNewWays(pos, dt);
+    if (UseItems(pos, dt)) return;
 
     if (rest_ > 0) {
         rest_ -= dt;
@@ -170,7 +200,15 @@ void AutoplayBot::Update() {
             return;
         }
     }
+    if (facing_) return FaceTarget(pos, dt);
     WatchTeacher(pos, dt);
+    // Far from the hunting teacher and short of breath: stand a moment to get it back.
+    if (!options.everySpot && !chased_ && teacherPath_ < 1e8f && teacherPath_ > breathPath &&
+        player_->stamina < 0.6f * player_->maxStamina) {
+        rest_ = 1.0f;
+        ReleaseControls();
+        return;
+    }
     Steer(pos, dt);
     TryClick(pos);
     if (stuck_.Update(pos, dt)) OnStuck(pos);
@@ -178,20 +216,34 @@ void AutoplayBot::Update() {
 
 void AutoplayBot::Arrive(int spot) {
     Spot& s = spots_[static_cast<size_t>(spot)];
+    // What the bot came for still stands there: it turns to it and clicks.
+    if (spot == target_ && !options.everySpot && !Spent(s) &&
+        (s.kind == SpotKind::Notebook || s.kind == SpotKind::Pickup || s.kind == SpotKind::ExitTrigger)) {
+        if (!facing_) facing_ = true, faceTime_ = 0;
+        return;
+    }
     s.doneRound = true;
     std::erase(tour_, spot);
     std::erase(putOff_, spot);
     if (!s.reached) {
         s.reached = true;
         reached_.push_back(s.id);
-        Log::Info("autoplay: reached " + s.id + " at " + BotText::Fixed(Elapsed()) + " s (" +
-                  std::to_string(reached_.size()) + " of " + std::to_string(markers_) + ")");
+        const bool marker = s.kind == SpotKind::Wander || s.kind == SpotKind::Notebook;
+        markersReached_ += marker ? 1 : 0;
+        Log::Info(
+            "autoplay: reached " + s.id + " at " + BotText::Fixed(Elapsed()) + " s" +
+            (marker ? " (" + std::to_string(markersReached_) + " of " + std::to_string(markers_) + ")" : "") +
+            ".");
     }
     if (spot == target_) {
         target_ = -1;
         fleeing_ = false;
+        facing_ = false;
         path_.Clear();
-        rest_ = restSeconds;
+        // With the teacher after it the bot goes straight on, and looks at its next way at once.
+        rest_ = chased_ ? 0.0f : restSeconds;
+        teacherCheckIn_ = 0;
+        fleeCooldown_ = 0;
     }
 }
 
@@ -204,6 +256,7 @@ void AutoplayBot::GiveUp(const std::string& why) {
     ++givenUp_;
     target_ = -1;
     fleeing_ = false;
+    facing_ = false;
     path_.Clear();
     rest_ = 0.3f;
 }
@@ -230,18 +283,25 @@ void AutoplayBot::ReleaseControls() {
     Input::SetVirtualButton("Run", false);
 }
 
+int AutoplayBot::spotCount() const {
+    int n = 0;
+    for (const Spot& s : spots_) n += s.kind == SpotKind::Wander || s.kind == SpotKind::Notebook ? 1 : 0;
+    return n;
+}
+
 void AutoplayBot::LogSummary() {
     if (summaryLogged_ || idle_) return;
     summaryLogged_ = true;
     std::string missing;
     for (const Spot& s : spots_)
         if (!s.reached) missing += (missing.empty() ? "" : ", ") + s.id;
-    Log::Info("autoplay: reached " + std::to_string(reached_.size()) + " of " + std::to_string(markers_) +
+    Log::Info("autoplay: reached " + std::to_string(markersReached_) + " of " + std::to_string(markers_) +
               " spots in " + BotText::Fixed(Elapsed()) + " s");
     Log::Info("autoplay: summary: walked " + BotText::Fixed(walked_) + " units, " + std::to_string(round_) +
               " rounds of the tour begun, put off " + std::to_string(givenUp_) + " times, planned again " +
               std::to_string(replans_) + " times when stuck, turned from the teacher " +
-              std::to_string(flights_) + " times, clicked " + std::to_string(clicks_) + " times" +
+              std::to_string(flights_) + " times, clicked " + std::to_string(clicks_) + " times, took " +
+              std::to_string(pickupsTaken_) + " pickups, used " + std::to_string(itemsUsed_) + " items" +
               (missing.empty() ? "" : "; not reached: " + missing) + ".");
 }
 
@@ -253,5 +313,6 @@ void AutoplayBot::OnDestroy() {
     if (idle_) return;
     ReleaseControls();
     BotInputSource::Get().Detach();
+    if (screen_ != Screen::None) return;
     LogSummary();
 }

@@ -1,21 +1,31 @@
 #pragma once
-// The autoplay bot: tours the school as a player would, only through the input layer. It plans a
-// tour over the navigation mesh through every wander and notebook spot it can walk to, walks it
-// (turning the view with "Mouse X", walking with "Forward", running with "Run" while stamina
-// lasts), clicks whatever door or notebook the reticle rests on within reach, and plans again when
-// it makes no progress. Spots it cannot walk to yet (behind the hall's swinging doors, say) wait
-// until the notebook count changes or a while has passed. Once the hunt is on it runs on its last
-// stamina while the teacher is near and turns away when the teacher stands on its way. Every spot
-// reached and a summary go to the log.
+// The autoplay bot: plays a run as a person would, only through the input layer. On the start-up
+// screens it clicks the logo away and presses a key on the warning; in the main menu it waits for
+// the logo overlay, moves the pointer onto the story button and clicks it; on an end screen it
+// presses a key and, back in the menu, ends the program.
 //
-// AutoplayBot.cpp runs the frame; AutoplayBotTour.cpp keeps the spots and the tour;
-// AutoplayBotSteer.cpp steers, clicks and keeps clear of the teacher.
+// In a play scene it plans a tour over the navigation mesh through the notebooks still standing
+// and the useful pickups it can walk to, walks it (turning the view with "Mouse X", walking with
+// "Forward", running with "Run" while stamina lasts), clicks whatever door, notebook or pickup the
+// reticle rests on within reach, and plans again when it makes no progress. Spots it cannot walk
+// to yet (behind the hall's swinging doors, say) wait until the notebook count changes or a while
+// has passed. Once the hunt is on it runs on its last stamina while the teacher is near, turns
+// away when the teacher stands on its way and uses its items (chocolate when out of breath, soda
+// and the alarm clock when the teacher comes close). In the finale it touches the near-exit
+// triggers until one exit is left and walks out through that one. A measurement tour walks every
+// wander and notebook spot instead. Every spot reached and a summary go to the log.
+//
+// AutoplayBot.cpp runs the frame; AutoplayBotScreens.cpp plays the screens without a player;
+// AutoplayBotTour.cpp keeps the spots and the tour; AutoplayBotSteer.cpp steers, clicks and keeps
+// clear of the teacher; AutoplayBotItems.cpp uses the inventory.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"
 #include "src/bot/BotRoute.h"
+#include "src/common/Items.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,6 +42,25 @@ struct AutoplayOptions {
     /// Seconds of play after which (or once caught, if sooner) the bot logs its summary and ends
     /// the program; 0 plays on.
     float seconds = 0;
+    /// Tours every wander and notebook spot, round after round, instead of playing for the
+    /// notebooks and the exits (measurement runs).
+    bool everySpot = false;
+};
+
+/// What the bot's run has come to, kept across scene loads.
+struct AutoplayRun {
+    /// Scenes the bot joined, in order (a scene loaded twice is listed twice).
+    std::vector<std::string> scenes;
+    /// The bot clicked the story button.
+    bool started = false;
+    /// "won" or "caught" once the run is decided; empty before.
+    std::string outcome;
+    /// Seconds of play in the school and notebooks held when the run was decided.
+    float playSeconds = 0;
+    int notebooks = 0;
+    /// The bot came back to the main menu after the run and ended the program.
+    bool finished = false;
+    bool decided() const { return !outcome.empty(); }
 };
 
 class AutoplayBot : public engine::Behaviour {
@@ -60,6 +89,10 @@ public:
     float fleeRadius = 30;
     /// A way that passes nearer than this to the teacher (units, flat) counts as being on its way.
     float teacherClearance = 10;
+    /// The teacher nearer than this along the floor (units of path) counts as after the bot.
+    float dangerPath = 100;
+    /// With the teacher further than this (units of path), a bot short of breath stands to regain it.
+    float breathPath = 130;
     /// How this bot plays; a bot added by --autoplay takes the installed options.
     AutoplayOptions options;
 
@@ -70,6 +103,8 @@ public:
     /// Stops adding bots to new scenes (tests).
     static void Uninstall();
     static bool installed();
+    /// The run played since the last Install.
+    static const AutoplayRun& run();
 
     void Start() override;
     void Update() override;
@@ -84,9 +119,9 @@ public:
     bool idle() const { return idle_; }
     /// Units walked (flat) since the bot started.
     float distanceWalked() const { return walked_; }
-    /// Different spots reached so far.
-    int targetsReached() const { return static_cast<int>(reached_.size()); }
-    /// Ids of the spots reached, in order, each once.
+    /// Different wander and notebook spots reached so far.
+    int targetsReached() const { return markersReached_; }
+    /// Ids of the spots reached (pickups and exits too), in order, each once.
     const std::vector<std::string>& reachedIds() const { return reached_; }
     /// Times a spot was put off (stuck, too slow, path gone).
     int targetsGivenUp() const { return givenUp_; }
@@ -97,7 +132,7 @@ public:
     /// Id of the spot walked to ("wander_17"), empty when none.
     std::string targetId() const;
     /// Number of wander and notebook spots on the mesh.
-    int spotCount() const { return static_cast<int>(spots_.size()); }
+    int spotCount() const;
     /// Wander and notebook markers in the scene, on the mesh or not.
     int markerCount() const { return markers_; }
     /// Ids of the spots still to walk in this round, in tour order (the one walked to first).
@@ -106,18 +141,46 @@ public:
     std::vector<std::string> skippedIds() const;
     /// Rounds of the tour begun (a new one starts once every spot of the last is done).
     int round() const { return round_; }
+    /// Items used so far.
+    int itemsUsed() const { return itemsUsed_; }
+    /// Pickups taken so far.
+    int pickupsTaken() const { return pickupsTaken_; }
 
 private:
+    enum class SpotKind { Wander, Notebook, Pickup, NearExit, ExitTrigger };
+    enum class Screen { None, Logo, Warning, Menu, End };
     struct Spot {
         std::string id;
+        SpotKind kind = SpotKind::Wander;
+        /// Where the bot walks to, on the mesh.
         engine::Vector3 position{0};
-        bool notebook = false;
+        /// The notebook, pickup or trigger the spot is for; none for a wander spot.
+        engine::Ref<engine::GameObject> object;
+        /// For an exit trigger: the near-exit trigger of the same exit.
+        int pair = -1;
+        /// Every way from here leaves by the same side (a room, the end of a hall): no place to
+        /// run to.
+        bool deadEnd = false;
         bool reached = false;   // ever
         bool doneRound = false; // in this round
     };
 
+    /// The run's record, which every scene's bot adds to.
+    static AutoplayRun& Record();
+
+    // AutoplayBotScreens.cpp
+    /// Takes up the scene as a screen; false when there is nothing on it to press.
+    bool StartScreen(const std::string& scene);
+    void UpdateScreen();
+    /// Points at the story button and clicks it once the pointer rests there.
+    void PlayMenu(double t);
+    /// Back in the menu after the run: the summary, and the program ends.
+    void FinishRun();
+
     // AutoplayBot.cpp
     void GoIdle(const std::string& why);
+    /// Records the run as decided ("won", "caught") with this scene's play time.
+    void Decide(const std::string& outcome);
     void Stop(const std::string& why);
     void Arrive(int spot);
     void GiveUp(const std::string& why);
@@ -129,6 +192,15 @@ private:
 
     // AutoplayBotTour.cpp
     void CollectSpots();
+    /// Marks the wander spots every way from which leaves by the same side.
+    void FindDeadEnds();
+    /// True when the spot belongs to the tours now (a notebook still standing, a pickup worth
+    /// taking, an exit still to touch); every wander and notebook spot on a measurement tour.
+    bool Wanted(const Spot& s) const;
+    /// The notebook or pickup of a spot is gone, or an exit's trigger is spent.
+    bool Spent(const Spot& s) const;
+    /// Plans again when the phase of the run changes (a notebook taken, the finale, an exit).
+    void WatchPhase(const engine::Vector3& pos);
     /// Plans a path to `to` into path_; false when there is none.
     bool PlanTo(const engine::Vector3& from, const engine::Vector3& to);
     /// Plans the tour over this round's spots not yet done, from `from`.
@@ -143,11 +215,36 @@ private:
 
     // AutoplayBotSteer.cpp
     void Steer(const engine::Vector3& pos, float dt);
+    /// Stands and turns towards `point`; true once the heading is within `cone` degrees.
+    bool TurnTowards(const engine::Vector3& pos, const engine::Vector3& point, float dt, float cone);
+    /// Faces the notebook or pickup of the target spot and clicks it; gives up after a while.
+    void FaceTarget(const engine::Vector3& pos, float dt);
     void TryClick(const engine::Vector3& pos);
     void KeepTeacherOut();
     /// Turns towards a spot away from the teacher when the teacher stands on the way.
     void WatchTeacher(const engine::Vector3& pos, float dt);
     bool PathNear(const engine::Vector3& from, const engine::Vector3& point, float radius) const;
+    /// True when every point of the planned way, the first stretch of it, is one the bot reaches
+    /// before a teacher `ratio` times its speed could.
+    bool PathAhead(const engine::Vector3& from, const engine::Vector3& teacher, float ratio) const;
+    /// Units of path on the mesh from `from` to `to` (the flat distance when there is none).
+    float WalkLength(const engine::Vector3& from, const engine::Vector3& to) const;
+    /// Units by which the bot, `ratio` times slower than the teacher, reaches `spot` ahead of it
+    /// (plans the way to it); very negative when the way passes the teacher or there is none.
+    float Lead(int spot, const engine::Vector3& pos, const engine::Vector3& teacher, float ratio);
+    /// The hunting teacher's object when it is in the school, else null.
+    engine::GameObject* Teacher() const;
+
+    // AutoplayBotItems.cpp
+    /// Picks an item to use now; true while an item use holds the controls this frame.
+    bool UseItems(const engine::Vector3& pos, float dt);
+    /// True when a soda jet from `pos` at the teacher could carry it into an exit's near trigger
+    /// not yet passed.
+    bool ShovesIntoAnExit(const engine::Vector3& pos, const engine::Vector3& teacher) const;
+    /// Slot holding `item`, or -1.
+    int SlotOf(Item item) const;
+    /// Selects the slot with the number key, then right-clicks a frame later.
+    void BeginUse(int slot, const char* why);
 
     engine::Ref<PlayerScript> player_;
     engine::Ref<GameControllerScript> gc_;
@@ -180,6 +277,9 @@ private:
     float retryIn_ = 0;
     float teacherCheckIn_ = 0;
     float fleeCooldown_ = 0;
+    /// Units of path from the teacher to the bot at the last look; huge when it is not hunting.
+    float teacherPath_ = 1e9f;
+    int deadEnds_ = -1;
     int lastNotebooks_ = -1;
     int stuckCount_ = 0;
     int givenUp_ = 0;
@@ -187,5 +287,31 @@ private:
     int clicks_ = 0;
     int flights_ = 0;
     int round_ = 1;
+    /// Wander and notebook spots among reached_.
+    int markersReached_ = 0;
+    // Screens.
+    Screen screen_ = Screen::None;
+    double screenSince_ = 0;
+    double nextPress_ = 0;
+    double pointedAt_ = -1;
+    double clickedAt_ = -1;
+    bool overlayLogged_ = false;
+    // The run's phase, to notice changes.
+    int phaseNotebooks_ = -1;
+    int phaseExits_ = -1;
+    bool phaseFinale_ = false;
+    // Facing a notebook or pickup at the end of the way.
+    bool facing_ = false;
+    float faceTime_ = 0;
+    // Items.
+    int useSlot_ = -1;
+    int useFrames_ = 0;
+    float itemCooldown_ = 0;
+    float sodaAim_ = 0;
+    int itemsUsed_ = 0;
+    int pickupsTaken_ = 0;
+    int lastItemCount_ = 0;
     std::vector<std::string> reached_;
+    /// The bot's own choices, seeded from the game's random stream.
+    std::mt19937 rng_;
 };

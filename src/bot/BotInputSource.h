@@ -1,8 +1,12 @@
 #pragma once
-// The bot's hand on the mouse: an input source put in front of the devices' one. It passes the
-// devices' frame through and adds the bot's mouse clicks, which the input layer has no virtual
-// control for (named buttons and axes go through Input::SetVirtualButton / SetVirtualAxis).
+// The bot's hand on the mouse and the keyboard: an input source put in front of the devices' one.
+// It passes the devices' frame through and adds what the bot does that the input layer has no
+// virtual control for: mouse clicks, key presses and the pointer's place on the screen (named
+// buttons and axes go through Input::SetVirtualButton / SetVirtualAxis).
 #include "engine/core/Input.h"
+
+#include <string>
+#include <vector>
 
 class BotInputSource : public engine::InputSource {
 public:
@@ -18,7 +22,13 @@ public:
     /// Holds mouse button `button` (0 left, 1 right) down for the next polled frame only, so that
     /// the game sees one press; a second call before that frame changes nothing.
     void Click(int button);
-    /// Presses sent to the game since the start.
+    /// Holds key `key` ("space", "1") down for the next polled frame only: one press.
+    void PressKey(const std::string& key);
+    /// Puts the pointer at `pixels` (origin bottom-left) from the next frame on, until ReleasePointer.
+    void PointAt(engine::Vector2 pixels);
+    /// Gives the pointer back to the device.
+    void ReleasePointer();
+    /// Presses (clicks and keys) sent to the game since the start.
     int clicks() const { return clicks_; }
 
     void Poll(engine::InputFrame& frame) override;
@@ -26,5 +36,8 @@ public:
 private:
     engine::InputSource* inner_ = nullptr;
     bool pending_[3] = {false, false, false};
+    std::vector<std::string> keys_;
+    bool pointing_ = false;
+    engine::Vector2 pointer_{0, 0};
     int clicks_ = 0;
 };

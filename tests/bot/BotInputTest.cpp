@@ -1,4 +1,5 @@
-// The bot's clicks go through the input layer: one press per click, the devices' frame passed on.
+// The bot's clicks and keys go through the input layer: one press each, the devices' frame passed on,
+// and the pointer where the bot put it.
 #include "Fixture.h"
 #include "src/bot/BotInputSource.h"
 
@@ -30,4 +31,28 @@ TEST(BotInputSource, AClickIsOnePressOnTopOfTheDevices) {
     EXPECT_EQ(Input::source(), &f.input());
     bot.Detach(); // twice is harmless
     EXPECT_EQ(Input::source(), &f.input());
+}
+
+TEST(BotInputSource, AKeyIsOnePressAndThePointerStaysWhereItWasPut) {
+    vtest::Fixture f;
+    BotInputSource& bot = BotInputSource::Get();
+    bot.Attach();
+    f.input().SetMousePosition({10, 20});
+    bot.PressKey("space");
+    bot.PressKey("space"); // the same press
+    bot.PointAt({640, 400});
+    f.Step();
+    EXPECT_TRUE(Input::GetKeyDown("space"));
+    EXPECT_EQ(Input::mousePosition(), Vector2(640, 400));
+    f.Step();
+    EXPECT_FALSE(Input::GetKey("space"));
+    EXPECT_TRUE(Input::GetKeyUp("space"));
+    EXPECT_EQ(Input::mousePosition(), Vector2(640, 400)) << "the pointer rests until released";
+    bot.ReleasePointer();
+    f.Step();
+    EXPECT_EQ(Input::mousePosition(), Vector2(10, 20)) << "the device's pointer again";
+    bot.PressKey(""); // no key: ignored
+    f.Step();
+    EXPECT_FALSE(Input::anyKey());
+    bot.Detach();
 }

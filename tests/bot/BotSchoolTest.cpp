@@ -44,8 +44,11 @@ struct School {
 
     explicit School(uint32_t seed = 1) : f(vtest::FixtureOptions{seed}) {}
 
+    /// The bot on its measurement tour of every spot, which these tests watch.
     void Load(const AutoplayOptions& options = {}) {
-        Installed on(options);
+        AutoplayOptions tour = options;
+        tour.everySpot = true;
+        Installed on(tour);
         f.LoadScene("School"); // assets missing from a partial build only cost pictures and sounds
         MapTable table;
         std::string error;

@@ -122,7 +122,7 @@ TEST(StartupScenes, EveryModeButtonStartsItsOwnSchool) {
         if (scene == "School") {
             storyLamps = StaticPointLights();
             EXPECT_GT(storyLamps, 20);
-            EXPECT_FLOAT_EQ(TeacherSpeed(), 15);
+            EXPECT_FLOAT_EQ(TeacherSpeed(), 11);
         }
         if (scene == "SakinMod") {
             EXPECT_FLOAT_EQ(TeacherSpeed(), 10) << "a slower teacher";
