@@ -135,11 +135,9 @@ TEST(AutoplayBotRun, ARunLostToTheTeacherEndsOnTheGameOverScreen) {
     EXPECT_LT(r.run.notebooks, 16);
     EXPECT_TRUE(f.LogContains("autoplay: caught after "));
     EXPECT_TRUE(f.LogContains("autoplay: presses space on the end screen."));
-    // The game-over screen leads back to the menu; one that stays is reported and ends the run.
-    if (r.run.scenes.size() > 5)
-        EXPECT_EQ(r.run.scenes[5], "MainMenu");
-    else
-        EXPECT_TRUE(f.LogContains("autoplay: the end screen has not gone back to the main menu"));
+    // The game-over video leads to its picture, and the picture back to the menu.
+    EXPECT_EQ(r.run.scenes, (std::vector<std::string>{"Logo", "Warning", "MainMenu", "School", "GameOver",
+                                                      "GameOverPicture", "MainMenu"}));
     EXPECT_NE(Prefs::GetInt(PrefKeys::ClassicWon, 0), 1);
     DumpBotLog(f);
 }
