@@ -197,7 +197,11 @@ private:
         alGetError();
         ALuint b = 0;
         alGenBuffers(1, &b);
-        const auto pcm = ToPcm16(clip->data().data(), clip->data().size());
+        // 16-bit clips go in as they are; float ones are converted once, for the buffer.
+        const std::vector<int16_t>& direct = clip->pcm16();
+        const std::vector<int16_t> converted =
+            direct.empty() ? ToPcm16(clip->floats().data(), clip->floats().size()) : std::vector<int16_t>();
+        const std::vector<int16_t>& pcm = direct.empty() ? converted : direct;
         alBufferData(b, FormatFor(clip->channels()), pcm.data(),
                      static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->frequency());
         if (alGetError() != AL_NO_ERROR) {
