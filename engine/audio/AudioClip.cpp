@@ -127,6 +127,15 @@ void AudioClip::Decode() const {
     ready_.store(true, std::memory_order_release);
 }
 
+bool AudioClip::ReleaseSamples() {
+    std::lock_guard lock(decodeMutex_);
+    if (source_ == Source::Memory || frames_ == 0 || !ready_.load(std::memory_order_acquire)) return false;
+    std::vector<int16_t>().swap(pcm_);
+    std::vector<float>().swap(floats_);
+    ready_.store(false, std::memory_order_release);
+    return true;
+}
+
 const std::vector<int16_t>& AudioClip::pcm16() const {
     EnsureDecoded();
     return pcm_;

@@ -41,6 +41,9 @@ public:
     const std::vector<float>& floats() const;
     /// Sample of `channel` at a fractional frame position (linear blend); 0 outside the clip.
     float SampleAt(double frame, int channel) const;
+    /// Lets go of the decoded samples of a clip read from a file (a sound device holds its own copy);
+    /// they are decoded again if asked for. False for clips made in code, which keep theirs.
+    bool ReleaseSamples();
 
 private:
     enum class Source { Memory, Wav, Ogg };

@@ -210,6 +210,8 @@ private:
             return 0;
         }
         buffers_[clip.get()] = {clip, b};
+        // OpenAL keeps its own copy; the clip decodes again only if its samples are read.
+        clip->ReleaseSamples();
         return b;
     }
 

@@ -107,6 +107,10 @@ TEST(AudioClip, SamplesAreDecodedOnFirstUseAndAGoneFileIsSilence) {
         // 16-bit files stay 16-bit in memory; float files stay float.
         EXPECT_EQ(clip->pcm16().empty(), std::string(c.name) == "lazyfloat.wav") << c.name;
         EXPECT_EQ(clip->floats().empty(), std::string(c.name) == "lazy16.wav") << c.name;
+        // Once a device holds a copy the clip lets go of its own and decodes again when read.
+        EXPECT_TRUE(clip->ReleaseSamples()) << c.name;
+        EXPECT_FALSE(clip->decoded()) << c.name;
+        EXPECT_NEAR(clip->SampleAt(99, 0), ramp[99], 1e-4f) << c.name;
 
         auto gone = AudioClip::Load(path, c.name);
         std::filesystem::remove(path);
@@ -151,6 +155,8 @@ TEST(AudioClip, OggThroughSox) {
 TEST(AudioClip, CreateChecksItsArguments) {
     auto ok = AudioClip::Create("made", std::vector<float>(44100, 0.25f), 1, 22050);
     EXPECT_FLOAT_EQ(ok->length(), 2.0f);
+    EXPECT_FALSE(ok->ReleaseSamples()) << "samples made in code have no file to come back from";
+    EXPECT_FLOAT_EQ(ok->SampleAt(10, 0), 0.25f);
     std::vector<LogLine> log;
     Log::SetEcho(false);
     Log::SetCapture(&log);

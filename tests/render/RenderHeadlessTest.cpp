@@ -254,6 +254,50 @@ TEST_F(RenderHeadless, SpritePicturesClampAtTheirEdgesAndTexturesTile) {
     EXPECT_TRUE(tex->repeat) << "wall and floor textures still tile";
 }
 
+TEST_F(RenderHeadless, FileTexturesDecodeOnFirstUseAndReadTheFileAgainAfterLettingGo) {
+    const std::string path = ::testing::TempDir() + "/vortelak_lazy.png";
+    const unsigned char px[3 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0,   0,   255, 255,
+                                         9,   8, 7, 255, 1, 2,   3, 4,   200, 100, 50,  25};
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 3, 2, 4, px, 3 * 4));
+    const std::vector<uint8_t> expected(px, px + sizeof px);
+
+    auto tex = Texture::Load(path);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width(), 3); // from the header alone
+    EXPECT_EQ(tex->height(), 2);
+    EXPECT_FALSE(tex->pixelsInMemory());
+    EXPECT_EQ(tex->pixels(), expected);
+    EXPECT_TRUE(tex->pixelsInMemory());
+    EXPECT_TRUE(tex->ReleasePixels());
+    EXPECT_FALSE(tex->pixelsInMemory());
+    EXPECT_EQ(tex->pixels(), expected) << "read again from the file";
+
+    // Edited pixels are kept: they are no longer the file's.
+    tex->mutablePixels()[0] = 7;
+    EXPECT_FALSE(tex->ReleasePixels());
+    EXPECT_EQ(tex->pixels()[0], 7);
+    // Pixels made in code are never let go.
+    auto made = Texture::FromPixels(1, 1, {1, 2, 3, 4});
+    EXPECT_FALSE(made->ReleasePixels());
+
+    // A file that went away between the header and the pixels leaves the texture blank, once logged.
+    auto gone = Texture::Load(path);
+    std::filesystem::remove(path);
+    std::vector<LogLine> log;
+    Log::SetEcho(false);
+    Log::SetCapture(&log);
+    EXPECT_TRUE(gone->pixels().empty());
+    EXPECT_TRUE(gone->pixels().empty());
+    Log::SetCapture(nullptr);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].level, LogLevel::Error);
+    EXPECT_EQ(gone->width(), 3);
+    // A file that cannot be read at all gives no texture.
+    Log::SetCapture(&log);
+    EXPECT_FALSE(Texture::Load(path));
+    Log::SetCapture(nullptr);
+}
+
 TEST_F(RenderHeadless, OwnMaterialCopyLeavesSharedOneAlone) {
     auto shared = Material::Colored(Color(1));
     MeshRenderer* a = MakeBox({0, 0, 0});
