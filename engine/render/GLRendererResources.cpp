@@ -5,6 +5,7 @@
 #include "engine/render/GLHelpers.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/GLShaders.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
@@ -185,10 +186,25 @@ uint32_t GLRenderer::TextureName(const std::shared_ptr<Texture>& t) {
     const bool upload = t->glVersion != t->version();
     if (upload) {
         const std::vector<uint8_t>& px = t->pixels();
+        const bool whole = px.size() == static_cast<size_t>(t->width()) * t->height() * 4;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     px.size() == static_cast<size_t>(t->width()) * t->height() * 4 ? px.data() : nullptr);
+                     whole ? px.data() : nullptr);
         e.mipmapped = false;
+        if (whole && !t->pointFilter) {
+            // The mip chain from the CPU: the driver's own glGenerateMipmap draws each level.
+            std::vector<uint8_t> level;
+            const uint8_t* src = px.data();
+            int w = t->width(), h = t->height();
+            for (int l = 1; w > 1 || h > 1; ++l) {
+                int nw = 0, nh = 0;
+                level = HalveRgba(src, w, h, nw, nh);
+                w = nw, h = nh;
+                glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+                src = level.data();
+            }
+            e.mipmapped = true;
+        }
     }
     // Wrap and filter follow the texture's flags even when they change after the upload.
     if (upload || e.repeat != t->repeat) {
