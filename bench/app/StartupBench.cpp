@@ -238,6 +238,8 @@ int main(int argc, char** argv) {
         const ChildRun fly = Spawn({game, "--flythrough"}, env);
         const std::string f = LineAfter(fly.out, "flythrough: ");
         std::printf("%-44s %s\n", "fly-through", f.empty() ? "did not report" : f.c_str());
+        // Every hall and room drawn: each texture the school shows is in memory by the end.
+        std::printf("%-44s %.0f MB\n", "peak memory after the whole fly-through", fly.peakKb / 1024.0);
     }
     fs::remove_all(tmp);
     return 0;
