@@ -127,6 +127,20 @@ void AudioClip::Decode() const {
     ready_.store(true, std::memory_order_release);
 }
 
+std::unique_ptr<OggStream> AudioClip::OpenStream() const {
+    std::vector<uint8_t> bytes;
+    size_t fileSize = 0;
+    std::string error = "it is gone";
+    std::unique_ptr<OggStream> s;
+    if (source_ == Source::Ogg && ReadBytes(path_, SIZE_MAX, bytes, fileSize))
+        s = OggStream::Open(std::move(bytes), error);
+    if (s && s->channels() != channels_) s.reset(), error = "it changed";
+    if (!s)
+        Log::Error("Sound file " + path_ + " could not be decoded (" + error + "): rebuild the assets. \"" +
+                   name_ + "\" plays silence.");
+    return s;
+}
+
 bool AudioClip::ReleaseSamples() {
     std::lock_guard lock(decodeMutex_);
     if (source_ == Source::Memory || frames_ == 0 || !ready_.load(std::memory_order_acquire)) return false;

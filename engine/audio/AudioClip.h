@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class OggStream;
+
 class AudioClip {
 public:
     static constexpr const char* kAssetType = "audio";
@@ -41,6 +43,11 @@ public:
     const std::vector<float>& floats() const;
     /// Sample of `channel` at a fractional frame position (linear blend); 0 outside the clip.
     float SampleAt(double frame, int channel) const;
+    /// Long Vorbis music (over 10 s): a sound device plays it from the file a piece at a time
+    /// instead of holding it decoded whole.
+    bool streamed() const { return source_ == Source::Ogg && frames_ > static_cast<size_t>(10 * frequency_); }
+    /// Opens the clip's file for playing a piece at a time; null, with a logged error, when it is gone.
+    std::unique_ptr<OggStream> OpenStream() const;
     /// Lets go of the decoded samples of a clip read from a file (a sound device holds its own copy);
     /// they are decoded again if asked for. False for clips made in code, which keep theirs.
     bool ReleaseSamples();

@@ -77,4 +77,30 @@ bool DecodeOggPcm16(std::span<const uint8_t> bytes, int channels, size_t frames,
     return true;
 }
 
+std::unique_ptr<OggStream> OggStream::Open(std::vector<uint8_t> bytes, std::string& error) {
+    std::unique_ptr<OggStream> s(new OggStream());
+    s->bytes_ = std::move(bytes);
+    s->v_ = engine::Open(s->bytes_, error);
+    if (!s->v_) return nullptr;
+    s->channels_ = stb_vorbis_get_info(s->v_).channels;
+    return s;
+}
+
+OggStream::~OggStream() {
+    if (v_) stb_vorbis_close(v_);
+}
+
+int OggStream::Read(int16_t* out, int frames) {
+    int done = 0;
+    while (done < frames) {
+        const int got = stb_vorbis_get_samples_short_interleaved(v_, channels_, out + done * channels_,
+                                                                 (frames - done) * channels_);
+        if (got <= 0) break;
+        done += got;
+    }
+    return done;
+}
+
+bool OggStream::Seek(size_t frame) { return stb_vorbis_seek(v_, static_cast<unsigned>(frame)) != 0; }
+
 } // namespace engine

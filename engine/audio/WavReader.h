@@ -4,9 +4,12 @@
 // (8/16/24/32-bit integer files) or as floats (32-bit float files).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+struct stb_vorbis;
 
 namespace engine {
 
@@ -48,5 +51,27 @@ bool ProbeOgg(std::span<const uint8_t> bytes, int& channels, int& frequency, siz
 /// stays silent); false with `error` set when it cannot be read.
 bool DecodeOggPcm16(std::span<const uint8_t> bytes, int channels, size_t frames, int16_t* out,
                     std::string& error);
+
+/// An Ogg Vorbis file decoded a piece at a time, for long music that would cost megabytes whole.
+class OggStream {
+public:
+    /// Opens the file's bytes (kept by the stream); null with `error` set when they cannot be read.
+    static std::unique_ptr<OggStream> Open(std::vector<uint8_t> bytes, std::string& error);
+    ~OggStream();
+    OggStream(const OggStream&) = delete;
+    OggStream& operator=(const OggStream&) = delete;
+    int channels() const { return channels_; }
+    /// Decodes up to `frames` frames of 16-bit samples into `out`; fewer (0 at the end) when the file
+    /// ends.
+    int Read(int16_t* out, int frames);
+    /// Moves to frame `frame` from the start; false when the file cannot seek there.
+    bool Seek(size_t frame);
+
+private:
+    OggStream() = default;
+    std::vector<uint8_t> bytes_;
+    ::stb_vorbis* v_ = nullptr;
+    int channels_ = 1;
+};
 
 } // namespace engine
