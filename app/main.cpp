@@ -1,4 +1,6 @@
-// Starts the engine on the first scene of content/scenes/index.json (or --scene NAME).
+// Starts the engine on the first scene of content/scenes/index.json (or --scene NAME; the school with
+// --flythrough).
+#include "app/Flythrough.h"
 #include "engine/app/App.h"
 #include "engine/app/HeadlessLoop.h"
 #include "engine/app/PlatformLoop.h"
@@ -24,6 +26,7 @@ struct Options {
     int frames = -1; // -1: run until quit
     std::string screenshot;
     bool autoplay = false;
+    bool flythrough = false;
     AutoplayOptions bot;
     unsigned seed = 0;
     bool seedGiven = false;
@@ -48,6 +51,8 @@ const char* kHelp =
     "  --autoplay-no-teacher  like --autoplay, with the hunting teacher kept out (measurement runs)\n"
     "  --autoplay-seconds N   like --autoplay, ending the program after N seconds of play (or once caught)\n"
     "  --autoplay-tour     like --autoplay, touring every wander and notebook spot instead (measurement)\n"
+    "  --flythrough        benchmark: fly the school's camera through every hall and room, report\n"
+    "                      the median and 95th-percentile frame time, then quit\n"
     "  --seed N            seed of the game's random stream\n"
     "  --size WxH          window size in pixels (default 1280x720)\n"
     "  --help              show this text\n";
@@ -77,6 +82,8 @@ Options Parse(int argc, char** argv) {
             o.headless = true;
         else if (a == "--autoplay")
             o.autoplay = true;
+        else if (a == "--flythrough")
+            o.flythrough = true;
         else if (a == "--autoplay-no-teacher")
             o.autoplay = o.bot.teacherOff = true;
         else if (a == "--autoplay-tour")
@@ -119,7 +126,10 @@ int Run(const Options& opt) {
     engine::Engine eng(config);
     eng.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
 
-    const std::string scene = !opt.scene.empty() ? opt.scene : engine::JsonSceneLoader::FirstScene();
+    // The fly-through tours the school; it does not go through the start-up screens and the menu.
+    const std::string scene = !opt.scene.empty() ? opt.scene
+                              : opt.flythrough   ? std::string(SceneNames::School)
+                                                 : engine::JsonSceneLoader::FirstScene();
     if (scene.empty()) {
         engine::Log::Error(
             "No scene to start: list scenes in content/scenes/index.json or pass --scene NAME.");
@@ -164,9 +174,13 @@ int main(int argc, char** argv) {
     engine::Log::Info("Vortelak starting; data folder " + engine::Paths::userData);
     engine::Prefs::Open(engine::Paths::userData + "/prefs.json");
     if (opt.autoplay) AutoplayBot::Install(opt.bot);
+    if (opt.flythrough) {
+        InstallFlythrough();
+        engine::App::vSyncCount = 0; // frame times, not the display's pace
+    }
     engine::Assets::LoadManifest(engine::Paths::assets);
 
-    const int rc = Run(opt);
+    const int rc = Run(opt) != 0 || FlythroughFailed() ? 1 : 0;
     engine::Prefs::Save();
     engine::Log::Info("Vortelak stopped.");
     engine::Log::CloseFile();

@@ -1,6 +1,7 @@
 #include "engine/app/PlatformLoop.h"
 
 #include "engine/app/App.h"
+#include "engine/app/LaunchClock.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -76,6 +77,8 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
     auto last = Clock::now();
     int frame = 0;
     int vsyncAsked = App::vSyncCount;
+    const Scene* drawnScene = nullptr;
+    std::string drawnName;
     while (!engine.quitRequested() && !window->closeRequested()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -97,6 +100,12 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
         engine.Step(dt);
         window->Present();
         ++frame;
+        // The first frame of every scene is a start-up figure worth a line in the log.
+        if (&engine.activeScene() != drawnScene || engine.activeScene().name() != drawnName) {
+            drawnScene = &engine.activeScene();
+            drawnName = drawnScene->name();
+            ReportFirstFrame(drawnName);
+        }
         if (lastFrame) break;
 
         if (App::targetFrameRate > 0) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 
-#include <fluidsynth.h>
+#include "engine/audio/FluidLibrary.h"
 
 #include <algorithm>
 
@@ -13,13 +13,16 @@ void RouteFluidLog(int level, const char* message, void*) {
     if (level == FLUID_PANIC || level == FLUID_ERR) Log::Warning(std::string("FluidSynth: ") + message);
 }
 
+// Set by the first synthesiser made; every other call follows one.
+const FluidApi* gFluid = nullptr;
+
 void QuietFluid() {
     static const bool once = [] {
-        fluid_set_log_function(FLUID_PANIC, RouteFluidLog, nullptr);
-        fluid_set_log_function(FLUID_ERR, RouteFluidLog, nullptr);
-        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+        gFluid->fluid_set_log_function(FLUID_PANIC, RouteFluidLog, nullptr);
+        gFluid->fluid_set_log_function(FLUID_ERR, RouteFluidLog, nullptr);
+        gFluid->fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        gFluid->fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        gFluid->fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
         return true;
     }();
     (void)once;
@@ -36,25 +39,26 @@ struct MidiSynth::Fluid {
 MidiSynth::MidiSynth() = default;
 
 std::shared_ptr<MidiSynth> MidiSynth::Create(const std::string& soundfontPath, std::string& error) {
+    if (!gFluid && !(gFluid = FluidSynthApi(error))) return nullptr;
     QuietFluid();
     std::shared_ptr<MidiSynth> s(new MidiSynth());
     s->fluid_ = std::make_unique<Fluid>();
-    s->fluid_->settings = new_fluid_settings();
+    s->fluid_->settings = gFluid->new_fluid_settings();
     if (!s->fluid_->settings) {
         error = "FluidSynth could not start";
         return nullptr;
     }
-    fluid_settings_setnum(s->fluid_->settings, "synth.sample-rate", kRate);
-    fluid_settings_setint(s->fluid_->settings, "synth.threadsafe-api", 0);
+    gFluid->fluid_settings_setnum(s->fluid_->settings, "synth.sample-rate", kRate);
+    gFluid->fluid_settings_setint(s->fluid_->settings, "synth.threadsafe-api", 0);
     // The song advances with the samples we render, not with the wall clock.
-    fluid_settings_setstr(s->fluid_->settings, "player.timing-source", "sample");
-    fluid_settings_setint(s->fluid_->settings, "player.reset-synth", 0);
-    s->fluid_->synth = new_fluid_synth(s->fluid_->settings);
+    gFluid->fluid_settings_setstr(s->fluid_->settings, "player.timing-source", "sample");
+    gFluid->fluid_settings_setint(s->fluid_->settings, "player.reset-synth", 0);
+    s->fluid_->synth = gFluid->new_fluid_synth(s->fluid_->settings);
     if (!s->fluid_->synth) {
         error = "FluidSynth could not make a synthesiser";
         return nullptr;
     }
-    if (fluid_synth_sfload(s->fluid_->synth, soundfontPath.c_str(), 1) == FLUID_FAILED) {
+    if (gFluid->fluid_synth_sfload(s->fluid_->synth, soundfontPath.c_str(), 1) == FLUID_FAILED) {
         error = "the soundfont " + soundfontPath + " cannot be loaded";
         return nullptr;
     }
@@ -62,24 +66,25 @@ std::shared_ptr<MidiSynth> MidiSynth::Create(const std::string& soundfontPath, s
 }
 
 MidiSynth::~MidiSynth() {
-    if (!fluid_) return;
+    if (!fluid_ || !gFluid) return;
     if (fluid_->player) {
-        fluid_player_stop(fluid_->player);
-        delete_fluid_player(fluid_->player);
+        gFluid->fluid_player_stop(fluid_->player);
+        gFluid->delete_fluid_player(fluid_->player);
     }
-    if (fluid_->synth) delete_fluid_synth(fluid_->synth);
-    if (fluid_->settings) delete_fluid_settings(fluid_->settings);
+    if (fluid_->synth) gFluid->delete_fluid_synth(fluid_->synth);
+    if (fluid_->settings) gFluid->delete_fluid_settings(fluid_->settings);
 }
 
 bool MidiSynth::NewPlayer(std::string& error) {
     if (fluid_->player) {
-        fluid_player_stop(fluid_->player);
-        delete_fluid_player(fluid_->player);
+        gFluid->fluid_player_stop(fluid_->player);
+        gFluid->delete_fluid_player(fluid_->player);
         fluid_->player = nullptr;
     }
-    fluid_->player = new_fluid_player(fluid_->synth);
-    if (!fluid_->player || fluid_player_add_mem(fluid_->player, song_.data(), song_.size()) != FLUID_OK ||
-        fluid_player_play(fluid_->player) != FLUID_OK) {
+    fluid_->player = gFluid->new_fluid_player(fluid_->synth);
+    if (!fluid_->player ||
+        gFluid->fluid_player_add_mem(fluid_->player, song_.data(), song_.size()) != FLUID_OK ||
+        gFluid->fluid_player_play(fluid_->player) != FLUID_OK) {
         error = "FluidSynth refused the song";
         return false;
     }
@@ -91,7 +96,7 @@ bool MidiSynth::Start(const std::vector<uint8_t>& song, int64_t songFrames, std:
     songFrames_ = std::max<int64_t>(songFrames, 1);
     rendered_ = 0;
     passStarts_.assign(1, 0);
-    fluid_synth_system_reset(fluid_->synth);
+    gFluid->fluid_synth_system_reset(fluid_->synth);
     return NewPlayer(error);
 }
 
@@ -114,7 +119,7 @@ int MidiSynth::Read(float* out, int frames) {
             continue;
         }
         float* p = out + static_cast<size_t>(done) * 2;
-        fluid_synth_write_float(fluid_->synth, n, p, 0, 2, p, 1, 2);
+        gFluid->fluid_synth_write_float(fluid_->synth, n, p, 0, 2, p, 1, 2);
         rendered_ += n;
         done += n;
     }

@@ -1,5 +1,6 @@
 #pragma once
-// FluidSynth playing one song at a time as an audio stream (44.1 kHz stereo), looping on request.
+// FluidSynth (opened with the first song) playing one song at a time as an audio stream (44.1 kHz
+// stereo), looping on request.
 #include "engine/audio/AudioStream.h"
 
 #include <cstdint>

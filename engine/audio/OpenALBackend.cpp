@@ -1,4 +1,5 @@
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/WavReader.h"
 #include "engine/core/Log.h"
 
 #include <AL/al.h>
@@ -14,13 +15,17 @@ namespace {
 
 constexpr int kStreamBuffers = 4;
 constexpr int kStreamChunk = 2048; // frames per queued buffer: about 0.19 s queued at 44.1 kHz
+constexpr int kMusicChunk = 8192;  // for music played from its file: about 0.74 s queued
 
 struct ALVoice final : BackendVoice {
     ALuint source = 0;
     std::vector<ALuint> freeBuffers;
     std::deque<std::pair<ALuint, int>> queued; // buffer, frames
     std::vector<ALuint> allBuffers;
-    int64_t consumed = 0; // stream frames in buffers already played and taken back
+    int64_t consumed = 0;             // stream frames in buffers already played and taken back
+    std::unique_ptr<OggStream> music; // a streamed clip's decoder
+    int64_t musicStart = 0;           // the clip frame the voice started at
+    bool musicEnded = false;          // a clip that does not loop has been read to its end
 };
 
 std::vector<int16_t> ToPcm16(const float* data, size_t n) {
@@ -60,7 +65,20 @@ public:
         }
         alSourcei(al->source, AL_SOURCE_RELATIVE, AL_TRUE);
         alSourcef(al->source, AL_ROLLOFF_FACTOR, 0.0f);
-        if (v.clip) {
+        if (v.clip && v.clip->streamed()) {
+            // Long music goes through a queue fed from its file, never decoded whole.
+            al->music = v.clip->OpenStream();
+            const int64_t n = v.clip->samples();
+            al->musicStart = n > 0 ? std::clamp<int64_t>(static_cast<int64_t>(v.cursor), 0, n - 1) : 0;
+            if (!al->music || !al->music->Seek(static_cast<size_t>(al->musicStart))) {
+                alDeleteSources(1, &al->source);
+                v.finished = true;
+                return;
+            }
+            al->allBuffers.resize(kStreamBuffers);
+            alGenBuffers(kStreamBuffers, al->allBuffers.data());
+            al->freeBuffers = al->allBuffers;
+        } else if (v.clip) {
             const ALuint buffer = BufferFor(v.clip);
             if (!buffer) {
                 alDeleteSources(1, &al->source);
@@ -80,6 +98,8 @@ public:
         v.backend = std::move(al);
         Apply(v);
         if (v.stream) Refill(v, *static_cast<ALVoice*>(v.backend.get()));
+        if (static_cast<ALVoice*>(v.backend.get())->music)
+            RefillMusic(v, *static_cast<ALVoice*>(v.backend.get()));
         if (!v.paused) alSourcePlay(src);
     }
 
@@ -107,7 +127,7 @@ public:
         auto* al = static_cast<ALVoice*>(v.backend.get());
         if (!al) return;
         alSourcef(al->source, AL_GAIN, std::max(0.0f, v.mix.gain));
-        if (v.clip) alSourcei(al->source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+        if (v.clip && !al->music) alSourcei(al->source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
         alSourcef(al->source, AL_PITCH, std::clamp(v.mix.pitch, 0.0f, 255.0f));
         // Our frame is left-handed with +Z forward; OpenAL looks down -Z.
         const Vector3& d = v.mix.direction;
@@ -122,6 +142,18 @@ public:
         }
         ALint state = 0, offset = 0;
         alGetSourcei(al->source, AL_SOURCE_STATE, &state);
+        if (al->music) {
+            TakeBackPlayed(*al);
+            alGetSourcei(al->source, AL_SAMPLE_OFFSET, &offset);
+            const int64_t n = std::max(v.clip->samples(), 1);
+            const int64_t at = al->musicStart + al->consumed + (al->queued.empty() ? 0 : offset);
+            v.cursor = static_cast<double>(v.loop ? at % n : std::min(at, n));
+            if (al->musicEnded && al->queued.empty()) {
+                v.cursor = static_cast<double>(n);
+                v.finished = true;
+            }
+            return;
+        }
         if (v.clip) {
             alGetSourcei(al->source, AL_SAMPLE_OFFSET, &offset);
             if (state == AL_STOPPED && !v.paused) {
@@ -140,9 +172,12 @@ public:
 
     void Feed(Voice& v) override {
         auto* al = static_cast<ALVoice*>(v.backend.get());
-        if (!al || !v.stream) return;
+        if (!al || (!v.stream && !al->music)) return;
         TakeBackPlayed(*al);
-        Refill(v, *al);
+        if (al->music)
+            RefillMusic(v, *al);
+        else
+            Refill(v, *al);
         ALint state = 0;
         alGetSourcei(al->source, AL_SOURCE_STATE, &state);
         // A long frame can drain the queue; start again once there is sound queued.
@@ -177,6 +212,34 @@ private:
         }
     }
 
+    // Queues pieces of a streamed clip, back at its start when it loops.
+    void RefillMusic(Voice& v, ALVoice& al) {
+        const int channels = v.clip->channels();
+        std::vector<int16_t> pcm(static_cast<size_t>(kMusicChunk) * channels);
+        while (!al.freeBuffers.empty() && !al.musicEnded) {
+            int got = al.music->Read(pcm.data(), kMusicChunk);
+            // Why a loop: a looping clip may end inside this piece and go on from its start.
+            while (got < kMusicChunk && v.loop) {
+                if (!al.music->Seek(0)) break;
+                const int more =
+                    al.music->Read(pcm.data() + static_cast<size_t>(got) * channels, kMusicChunk - got);
+                if (more <= 0) break;
+                got += more;
+            }
+            if (got <= 0) {
+                al.musicEnded = true;
+                break;
+            }
+            if (!v.loop && got < kMusicChunk) al.musicEnded = true;
+            ALuint b = al.freeBuffers.back();
+            al.freeBuffers.pop_back();
+            alBufferData(b, FormatFor(channels), pcm.data(),
+                         static_cast<ALsizei>(got * channels * sizeof(int16_t)), v.clip->frequency());
+            alSourceQueueBuffers(al.source, 1, &b);
+            al.queued.emplace_back(b, got);
+        }
+    }
+
     ALuint BufferFor(const std::shared_ptr<AudioClip>& clip) {
         // Clips that are gone free their buffers (no source can hold them: voices keep their clip).
         if (++sweep_ % 64 == 0)
@@ -197,7 +260,11 @@ private:
         alGetError();
         ALuint b = 0;
         alGenBuffers(1, &b);
-        const auto pcm = ToPcm16(clip->data().data(), clip->data().size());
+        // 16-bit clips go in as they are; float ones are converted once, for the buffer.
+        const std::vector<int16_t>& direct = clip->pcm16();
+        const std::vector<int16_t> converted =
+            direct.empty() ? ToPcm16(clip->floats().data(), clip->floats().size()) : std::vector<int16_t>();
+        const std::vector<int16_t>& pcm = direct.empty() ? converted : direct;
         alBufferData(b, FormatFor(clip->channels()), pcm.data(),
                      static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->frequency());
         if (alGetError() != AL_NO_ERROR) {
@@ -206,6 +273,8 @@ private:
             return 0;
         }
         buffers_[clip.get()] = {clip, b};
+        // OpenAL keeps its own copy; the clip decodes again only if its samples are read.
+        clip->ReleaseSamples();
         return b;
     }
 

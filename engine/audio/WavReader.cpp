@@ -1,5 +1,7 @@
 #include "engine/audio/WavReader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -12,40 +14,49 @@ constexpr uint16_t kPcm = 1;
 constexpr uint16_t kFloat = 3;
 constexpr uint16_t kExtensible = 0xFFFE;
 
+float FloatAt(const uint8_t* p) {
+    float v = 0;
+    const uint32_t u = U32(p);
+    std::memcpy(&v, &u, 4);
+    if (!(v == v)) return 0; // NaN
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
 } // namespace
 
-bool DecodeWav(std::span<const uint8_t> b, DecodedAudio& out, std::string& error) {
+bool ProbeWav(std::span<const uint8_t> b, size_t fileSize, WavLayout& out, std::string& error) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
         error = "not a RIFF/WAVE file";
         return false;
     }
-    uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
+    fileSize = std::max(fileSize, b.size());
+    uint16_t format = 0, channels = 0, bits = 0;
     uint32_t rate = 0;
-    bool haveFmt = false;
-    const uint8_t* data = nullptr;
-    size_t dataSize = 0;
+    bool haveFmt = false, haveData = false;
+    size_t dataOffset = 0, dataSize = 0;
     size_t pos = 12;
     while (pos + 8 <= b.size()) {
         const uint8_t* ck = b.data() + pos;
         const uint32_t size = U32(ck + 4);
         const size_t body = pos + 8;
-        const size_t avail = b.size() - body;
+        const size_t avail = fileSize - body;
         if (std::memcmp(ck, "fmt ", 4) == 0) {
-            if (size < 16 || avail < 16) {
+            if (size < 16 || avail < 16 || b.size() < body + 16) {
                 error = "the format chunk is cut short";
                 return false;
             }
             format = U16(ck + 8);
             channels = U16(ck + 10);
             rate = U32(ck + 12);
-            blockAlign = U16(ck + 20);
             bits = U16(ck + 22);
-            if (format == kExtensible && size >= 40 && avail >= 40) format = U16(ck + 32);
+            if (format == kExtensible && size >= 40 && avail >= 40 && b.size() >= body + 26)
+                format = U16(ck + 32);
             haveFmt = true;
         } else if (std::memcmp(ck, "data", 4) == 0) {
-            data = b.data() + body;
+            dataOffset = body;
             // A writer that never patched the size leaves 0 or 0xFFFFFFFF: take what is there.
             dataSize = (size == 0 || size > avail) ? avail : size;
+            haveData = true;
             break;
         }
         if (size > avail) break;
@@ -55,7 +66,7 @@ bool DecodeWav(std::span<const uint8_t> b, DecodedAudio& out, std::string& error
         error = "no format chunk";
         return false;
     }
-    if (!data) {
+    if (!haveData) {
         error = "no data chunk";
         return false;
     }
@@ -73,32 +84,60 @@ bool DecodeWav(std::span<const uint8_t> b, DecodedAudio& out, std::string& error
         error = "sample format " + std::to_string(format) + " with " + std::to_string(bits) + " bits";
         return false;
     }
-    const int bytesPerSample = bits / 8;
-    if (blockAlign != bytesPerSample * channels)
-        blockAlign = static_cast<uint16_t>(bytesPerSample * channels);
-    const size_t frames = dataSize / blockAlign;
     out.channels = channels;
     out.frequency = static_cast<int>(rate);
-    out.samples.resize(frames * channels);
-    const uint8_t* p = data;
-    for (size_t i = 0; i < frames * channels; ++i, p += bytesPerSample) {
+    out.bits = bits;
+    out.isFloat = isFloat;
+    out.dataOffset = dataOffset;
+    out.frames = dataSize / (static_cast<size_t>(bits / 8) * channels);
+    return true;
+}
+
+void WavToPcm16(std::span<const uint8_t> samples, const WavLayout& l, size_t frames, int16_t* out) {
+    const size_t step = static_cast<size_t>(l.bits / 8);
+    const size_t n = std::min(frames * l.channels, samples.size() / step);
+    const uint8_t* p = samples.data();
+    for (size_t i = 0; i < n; ++i, p += step) {
+        if (l.isFloat)
+            out[i] = static_cast<int16_t>(std::lrint(FloatAt(p) * 32767.0f));
+        else if (l.bits == 8)
+            out[i] = static_cast<int16_t>((static_cast<int>(p[0]) - 128) * 256);
+        else
+            out[i] = static_cast<int16_t>(U16(p + step - 2)); // the top 16 bits
+    }
+    std::fill(out + n, out + frames * l.channels, int16_t(0));
+}
+
+void WavToFloat(std::span<const uint8_t> samples, const WavLayout& l, size_t frames, float* out) {
+    const size_t step = static_cast<size_t>(l.bits / 8);
+    const size_t n = std::min(frames * l.channels, samples.size() / step);
+    const uint8_t* p = samples.data();
+    for (size_t i = 0; i < n; ++i, p += step) {
         float v = 0;
-        if (isFloat) {
-            uint32_t u = U32(p);
-            std::memcpy(&v, &u, 4);
-            if (!(v == v)) v = 0; // NaN
-        } else if (bits == 8) {
+        if (l.isFloat) {
+            v = FloatAt(p);
+        } else if (l.bits == 8) {
             v = (static_cast<int>(p[0]) - 128) / 128.0f;
-        } else if (bits == 16) {
+        } else if (l.bits == 16) {
             v = static_cast<int16_t>(U16(p)) / 32768.0f;
-        } else if (bits == 24) {
-            int32_t s = (p[0] << 8) | (p[1] << 16) | (uint32_t(p[2]) << 24);
+        } else if (l.bits == 24) {
+            const int32_t s = (p[0] << 8) | (p[1] << 16) | (uint32_t(p[2]) << 24);
             v = static_cast<float>(s / 2147483648.0);
         } else {
             v = static_cast<float>(static_cast<int32_t>(U32(p)) / 2147483648.0);
         }
-        out.samples[i] = v < -1 ? -1 : (v > 1 ? 1 : v);
+        out[i] = std::clamp(v, -1.0f, 1.0f);
     }
+    std::fill(out + n, out + frames * l.channels, 0.0f);
+}
+
+bool DecodeWav(std::span<const uint8_t> bytes, DecodedAudio& out, std::string& error) {
+    WavLayout l;
+    if (!ProbeWav(bytes, bytes.size(), l, error)) return false;
+    out.channels = l.channels;
+    out.frequency = l.frequency;
+    out.samples.resize(l.frames * l.channels);
+    WavToFloat(bytes.subspan(l.dataOffset), l, l.frames, out.samples.data());
     return true;
 }
 

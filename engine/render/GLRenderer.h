@@ -87,6 +87,7 @@ private:
     struct TexEntry {
         std::weak_ptr<Texture> owner;
         uint32_t name = 0;
+        bool repeat = true, pointFilter = false, mipmapped = false; ///< as last set on the GL texture
     };
     struct MeshEntry {
         std::weak_ptr<Mesh> owner;

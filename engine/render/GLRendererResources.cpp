@@ -5,6 +5,7 @@
 #include "engine/render/GLHelpers.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/GLShaders.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
@@ -180,26 +181,57 @@ uint32_t GLRenderer::TextureName(const std::shared_ptr<Texture>& t) {
         t->glName = e.name;
         t->glVersion = 0;
     }
-    glBindTexture(GL_TEXTURE_2D, it->second.name);
-    if (t->glVersion != t->version()) {
+    TexEntry& e = it->second;
+    glBindTexture(GL_TEXTURE_2D, e.name);
+    const bool upload = t->glVersion != t->version();
+    if (upload) {
+        const std::vector<uint8_t>& px = t->pixels();
+        const bool whole = px.size() == static_cast<size_t>(t->width()) * t->height() * 4;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t->pixels().data());
+                     whole ? px.data() : nullptr);
+        e.mipmapped = false;
+        if (whole && !t->pointFilter) {
+            // The mip chain from the CPU: the driver's own glGenerateMipmap draws each level.
+            std::vector<uint8_t> level;
+            const uint8_t* src = px.data();
+            int w = t->width(), h = t->height();
+            for (int l = 1; w > 1 || h > 1; ++l) {
+                int nw = 0, nh = 0;
+                level = HalveRgba(src, w, h, nw, nh);
+                w = nw, h = nh;
+                glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+                src = level.data();
+            }
+            e.mipmapped = true;
+        }
+    }
+    // Wrap and filter follow the texture's flags even when they change after the upload.
+    if (upload || e.repeat != t->repeat) {
         const GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        e.repeat = t->repeat;
+    }
+    if (upload || e.pointFilter != t->pointFilter) {
         if (t->pointFilter) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         } else {
-            glGenerateMipmap(GL_TEXTURE_2D);
+            if (!e.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+            e.mipmapped = true;
             // Trilinear filtering costs a software rasteriser a lot; one mip level per pixel looks the same
             // here.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         }
-        t->glName = it->second.name;
+        e.pointFilter = t->pointFilter;
+    }
+    if (upload) {
+        t->glName = e.name;
         t->glVersion = t->version();
+        // The driver holds its own copy now; a file's pixels can be read again if ever needed.
+        t->ReleasePixels();
     }
     return it->second.name;
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <stb/stb_image.h>
+#include <thread>
 
 namespace engine {
 
@@ -20,18 +21,61 @@ std::shared_ptr<Texture> Texture::FromPixels(int w, int h, std::vector<uint8_t> 
     return t;
 }
 
+namespace {
+bool ReadImage(const std::string& path, int& w, int& h, std::vector<uint8_t>& px) {
+    int n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!data) return false;
+    px.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    std::memcpy(px.data(), data, px.size());
+    stbi_image_free(data);
+    return true;
+}
+} // namespace
+
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
+    if (!stbi_info(path.c_str(), &w, &h, &n) || w <= 0 || h <= 0) {
         Log::Error("Cannot read image " + path + " (" +
                    (stbi_failure_reason() ? stbi_failure_reason() : "?") + "): rebuild the assets.");
         return nullptr;
     }
-    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    std::memcpy(px.data(), data, px.size());
-    stbi_image_free(data);
-    return FromPixels(w, h, std::move(px));
+    auto t = std::make_shared<Texture>();
+    t->width_ = w;
+    t->height_ = h;
+    t->sourcePath_ = path;
+    t->released_ = true;
+    return t;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (released_) {
+        released_ = false;
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+        if (ReadImage(sourcePath_, w, h, px) && w == width_ && h == height_) {
+            pixels_ = std::move(px);
+        } else {
+            const char* why = stbi_failure_reason();
+            Log::Error("Image " + sourcePath_ + " changed or went away since it was opened (" +
+                       (why ? why : "another size") + "): rebuild the assets. It stays blank.");
+            pixels_.clear();
+        }
+    }
+    return pixels_;
+}
+
+std::vector<uint8_t>& Texture::mutablePixels() {
+    pixels();
+    sourcePath_.clear();
+    return pixels_;
+}
+
+bool Texture::ReleasePixels() {
+    if (released_ || sourcePath_.empty()) return false;
+    std::vector<uint8_t>().swap(pixels_);
+    released_ = true;
+    return true;
 }
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, Vector4 rect, Vector2 pivot,

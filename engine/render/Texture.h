@@ -6,21 +6,31 @@
 
 namespace engine {
 
-/// An RGBA8 image kept on the CPU; the GL renderer uploads it on first use and again after Touch().
+/// An RGBA8 image; the GL renderer uploads it on first use and again after Touch(). A texture loaded
+/// from a file reads only the file's header at load, decodes the pixels when they are first asked
+/// for (the first draw, usually), gives up that CPU copy once uploaded and reads the file again if
+/// the pixels are wanted later (a new GL context, a script that edits them).
 class Texture {
 public:
     static constexpr const char* kAssetType = "texture";
 
     /// A texture of `w` × `h` pixels from RGBA8 rows, top row first; null for a bad size.
     static std::shared_ptr<Texture> FromPixels(int w, int h, std::vector<uint8_t> rgba);
-    /// Loads a PNG (or any stb_image format); null and a logged error when it cannot be read.
+    /// Opens a PNG (or any stb_image format) and reads its size; null and a logged error when it
+    /// cannot be read. The pixels follow on first use.
     static std::shared_ptr<Texture> Load(const std::string& path);
 
     int width() const { return width_; }
     int height() const { return height_; }
-    /// RGBA8 rows, top row first.
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
-    std::vector<uint8_t>& mutablePixels() { return pixels_; }
+    /// RGBA8 rows, top row first (read from the file again when they were let go; empty, with a
+    /// logged error, when that fails).
+    const std::vector<uint8_t>& pixels() const;
+    /// The pixels for editing; they are kept in memory from then on.
+    std::vector<uint8_t>& mutablePixels();
+    /// Lets go of the CPU copy when it can be read from the file again; true when it did.
+    bool ReleasePixels();
+    /// Whether the CPU copy is in memory.
+    bool pixelsInMemory() const { return !released_; }
     /// Marks the pixels changed so the renderer uploads them again.
     void Touch() { ++version_; }
     uint64_t version() const { return version_; }
@@ -37,7 +47,9 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    std::string sourcePath_; ///< the file it came from while the pixels are the file's
+    mutable bool released_ = false;
     uint64_t version_ = 1;
 };
 

@@ -11,7 +11,10 @@
 
 namespace engine {
 namespace {
-constexpr int kAtlasSize = 1024;
+// The atlas starts small and doubles once when full: most scenes' texts fit in a quarter of the
+// largest one, which costs 4 MB on the CPU and 5 more in the driver.
+constexpr int kFirstAtlasSize = 512;
+constexpr int kMaxAtlasSize = 1024;
 constexpr int kPad = 1;
 
 struct Face {
@@ -24,6 +27,7 @@ struct AtlasState {
     Face faces[2];
     std::shared_ptr<Texture> texture;
     std::unordered_map<uint64_t, Glyph> glyphs;
+    int size = kFirstAtlasSize;         // texels a side
     int penX = 0, penY = 0, shelfH = 0; // shelf packer, rows from the top
     uint64_t generation = 1;
 };
@@ -78,15 +82,16 @@ Face* FaceFor(FontFace which) {
     return nullptr;
 }
 
-void ResetAtlas() {
+void ResetAtlas(int size) {
     AtlasState& a = A();
-    std::vector<uint8_t> px(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+    a.size = size;
+    std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4, 0);
     for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
     // A solid 4x4 spot in the top-left corner for plain quads.
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) px[(static_cast<size_t>(y) * kAtlasSize + x) * 4 + 3] = 255;
-    if (!a.texture) {
-        a.texture = Texture::FromPixels(kAtlasSize, kAtlasSize, std::move(px));
+        for (int x = 0; x < 4; ++x) px[(static_cast<size_t>(y) * size + x) * 4 + 3] = 255;
+    if (!a.texture || a.texture->width() != size) {
+        a.texture = Texture::FromPixels(size, size, std::move(px));
         a.texture->repeat = false;
     } else {
         a.texture->mutablePixels() = std::move(px);
@@ -101,12 +106,12 @@ void ResetAtlas() {
 
 bool Place(int w, int h, int& x, int& y) {
     AtlasState& a = A();
-    if (a.penX + w + kPad > kAtlasSize) {
+    if (a.penX + w + kPad > a.size) {
         a.penX = 0;
         a.penY += a.shelfH + kPad;
         a.shelfH = 0;
     }
-    if (a.penY + h + kPad > kAtlasSize) return false;
+    if (a.penY + h + kPad > a.size) return false;
     x = a.penX;
     y = a.penY;
     a.penX += w + kPad;
@@ -135,16 +140,19 @@ FontMetrics Fonts::Metrics(FontFace face, float pixelSize) {
 }
 
 const std::shared_ptr<Texture>& Fonts::atlas() {
-    if (!A().texture) ResetAtlas();
+    if (!A().texture) ResetAtlas(kFirstAtlasSize);
     return A().texture;
 }
 
-Vector2 Fonts::whiteUv() { return {2.0f / kAtlasSize, 2.0f / kAtlasSize}; }
+Vector2 Fonts::whiteUv() {
+    const float size = static_cast<float>(atlas()->width());
+    return {2.0f / size, 2.0f / size};
+}
 uint64_t Fonts::generation() { return A().generation; }
 
 const Glyph& Fonts::GetGlyph(FontFace face, int pixelSize, uint32_t cp) {
     static const Glyph kNone;
-    if (!A().texture) ResetAtlas();
+    if (!A().texture) ResetAtlas(kFirstAtlasSize);
     pixelSize = std::clamp(pixelSize, 1, 256);
     const uint64_t key = (static_cast<uint64_t>(face) << 60) | (static_cast<uint64_t>(pixelSize) << 32) | cp;
     auto it = A().glyphs.find(key);
@@ -164,22 +172,24 @@ const Glyph& Fonts::GetGlyph(FontFace face, int pixelSize, uint32_t cp) {
     if (w > 0 && h > 0) {
         int ax = 0, ay = 0;
         if (!Place(w, h, ax, ay)) {
-            // Full: start over; texts lay themselves out again on the new generation.
-            ResetAtlas();
+            // Full: start over, larger while it can grow; texts lay themselves out again on the new
+            // generation.
+            ResetAtlas(std::min(A().size * 2, kMaxAtlasSize));
             if (!Place(w, h, ax, ay)) return kNone;
         }
         std::vector<unsigned char> bmp(static_cast<size_t>(w) * h);
         stbtt_MakeGlyphBitmap(&f->info, bmp.data(), w, h, w, s, s, index);
         auto& px = A().texture->mutablePixels();
+        const int size = A().size;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                px[(static_cast<size_t>(ay + y) * kAtlasSize + (ax + x)) * 4 + 3] =
+                px[(static_cast<size_t>(ay + y) * size + (ax + x)) * 4 + 3] =
                     bmp[static_cast<size_t>(y) * w + x];
         A().texture->Touch();
         g.size = {static_cast<float>(w), static_cast<float>(h)};
         g.offset = {static_cast<float>(x0), static_cast<float>(-y1)};
-        g.uvMin = {static_cast<float>(ax) / kAtlasSize, static_cast<float>(ay) / kAtlasSize};
-        g.uvMax = {static_cast<float>(ax + w) / kAtlasSize, static_cast<float>(ay + h) / kAtlasSize};
+        g.uvMin = {static_cast<float>(ax) / size, static_cast<float>(ay) / size};
+        g.uvMax = {static_cast<float>(ax + w) / size, static_cast<float>(ay + h) / size};
     }
     return A().glyphs.emplace(key, g).first->second;
 }
@@ -196,7 +206,7 @@ float Fonts::Kerning(FontFace face, float pixelSize, uint32_t a, uint32_t b) {
 void Fonts::Reset() {
     AtlasState& a = A();
     for (Face& f : a.faces) f = Face{};
-    if (a.texture) ResetAtlas();
+    if (a.texture) ResetAtlas(kFirstAtlasSize);
 }
 
 std::u32string DecodeUtf8(std::string_view s) {

@@ -1,6 +1,6 @@
 #pragma once
-// Reads a video file with FFmpeg: frames as RGBA pictures one after another, and the sound track
-// as a whole.
+// Reads a video file with FFmpeg (opened with the first video): frames as RGBA pictures one after
+// another, and the sound track as a whole.
 #include <cstdint>
 #include <memory>
 #include <string>

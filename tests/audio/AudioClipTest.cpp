@@ -2,6 +2,7 @@
 #include "engine/audio/WavReader.h"
 #include "engine/core/Assets.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -84,6 +85,48 @@ TEST(AudioClip, DamagedOrMissingFilesGiveSilentClipsAndAnError) {
     EXPECT_NE(log[0].text.find("missing"), std::string::npos);
 }
 
+TEST(AudioClip, SamplesAreDecodedOnFirstUseAndAGoneFileIsSilence) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const auto ramp = [] {
+        std::vector<float> s;
+        for (int i = 0; i < 4410; ++i) s.push_back((i % 100) / 100.0f - 0.5f);
+        return s;
+    }();
+    const Case cases[] = {{"lazy16.wav", WavBytes(ramp, 1, 44100, 1, 16)},
+                          {"lazyfloat.wav", WavBytes(ramp, 1, 44100, 3, 32)}};
+    for (const Case& c : cases) {
+        const auto path = WriteFile(c.name, c.bytes);
+        auto clip = AudioClip::Load(path, c.name);
+        EXPECT_FALSE(clip->decoded()) << c.name;
+        EXPECT_EQ(clip->samples(), 4410) << c.name; // known from the header alone
+        EXPECT_NEAR(clip->SampleAt(37, 0), ramp[37], 1e-4f) << c.name;
+        EXPECT_TRUE(clip->decoded()) << c.name;
+        // 16-bit files stay 16-bit in memory; float files stay float.
+        EXPECT_EQ(clip->pcm16().empty(), std::string(c.name) == "lazyfloat.wav") << c.name;
+        EXPECT_EQ(clip->floats().empty(), std::string(c.name) == "lazy16.wav") << c.name;
+        // Once a device holds a copy the clip lets go of its own and decodes again when read.
+        EXPECT_TRUE(clip->ReleaseSamples()) << c.name;
+        EXPECT_FALSE(clip->decoded()) << c.name;
+        EXPECT_NEAR(clip->SampleAt(99, 0), ramp[99], 1e-4f) << c.name;
+
+        auto gone = AudioClip::Load(path, c.name);
+        std::filesystem::remove(path);
+        std::vector<LogLine> log;
+        Log::SetEcho(false);
+        Log::SetCapture(&log);
+        EXPECT_EQ(gone->SampleAt(37, 0), 0.0f) << c.name;
+        EXPECT_EQ(gone->SampleAt(38, 0), 0.0f) << c.name;
+        Log::SetCapture(nullptr);
+        EXPECT_EQ(gone->samples(), 4410) << c.name;
+        ASSERT_EQ(log.size(), 1u) << c.name; // once, not per sample
+        EXPECT_EQ(log[0].level, LogLevel::Error);
+        EXPECT_NE(log[0].text.find("could not be decoded"), std::string::npos) << log[0].text;
+    }
+}
+
 TEST(AudioClip, OggThroughSox) {
     if (std::system("command -v sox >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "sox is not installed; OGG test skipped";
@@ -112,6 +155,8 @@ TEST(AudioClip, OggThroughSox) {
 TEST(AudioClip, CreateChecksItsArguments) {
     auto ok = AudioClip::Create("made", std::vector<float>(44100, 0.25f), 1, 22050);
     EXPECT_FLOAT_EQ(ok->length(), 2.0f);
+    EXPECT_FALSE(ok->ReleaseSamples()) << "samples made in code have no file to come back from";
+    EXPECT_FLOAT_EQ(ok->SampleAt(10, 0), 0.25f);
     std::vector<LogLine> log;
     Log::SetEcho(false);
     Log::SetCapture(&log);

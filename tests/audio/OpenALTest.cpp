@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 using namespace engine;
@@ -73,6 +74,40 @@ TEST_F(OpenAL, PauseHoldsAndLoopWraps) {
     double loud = 0;
     for (float s : out) loud += std::abs(s);
     EXPECT_NEAR(loud / 64, 2 / M_PI * 0.5, 0.1);
+}
+
+TEST_F(OpenAL, LongMusicPlaysFromItsFileAndLoopsOrEnds) {
+    if (std::system("command -v sox >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "sox is not installed; the music test is skipped";
+    // Twelve seconds of stereo Vorbis: long enough to be played a piece at a time.
+    const auto ogg = (TempDir() / "music.ogg").string();
+    ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 " + ogg + " synth 12 sine 330 2>/dev/null").c_str()), 0);
+    for (const bool loop : {false, true}) {
+        Rig r;
+        ASSERT_TRUE(UseAudioDevice(r.engine));
+        auto clip = AudioClip::Load(ogg, "music");
+        ASSERT_TRUE(clip->streamed());
+        r.source->clip = clip;
+        r.source->loop = loop;
+        r.source->Play();
+        r.source->SetTime(11.6f); // close to the end, so that the test does not wait 12 s
+        r.engine.Step(1.0 / 60);
+        EXPECT_TRUE(r.source->isPlaying());
+        RunUntil(
+            r, [] { return false; }, 0.2);
+        EXPECT_GT(r.source->time(), 11.6f);
+        EXPECT_TRUE(r.source->isPlaying());
+        RunUntil(
+            r, [&] { return !r.source->isPlaying() || r.source->time() < 1.0f; }, 3.0);
+        if (loop) {
+            EXPECT_TRUE(r.source->isPlaying()) << "a looping song goes on from its start";
+            EXPECT_LT(r.source->time(), 1.0f);
+        } else {
+            EXPECT_FALSE(r.source->isPlaying()) << "the song ends";
+        }
+        EXPECT_FALSE(clip->decoded()) << "never decoded whole";
+        EXPECT_EQ(r.Errors(), 0);
+    }
 }
 
 TEST_F(OpenAL, SongStreamsAndEnds) {

@@ -10,6 +10,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
@@ -252,6 +253,79 @@ TEST_F(RenderHeadless, SpritePicturesClampAtTheirEdgesAndTexturesTile) {
     auto tex = Assets::Load<Texture>("test_EdgeTexture");
     ASSERT_TRUE(tex);
     EXPECT_TRUE(tex->repeat) << "wall and floor textures still tile";
+}
+
+TEST_F(RenderHeadless, FileTexturesDecodeOnFirstUseAndReadTheFileAgainAfterLettingGo) {
+    const std::string path = ::testing::TempDir() + "/vortelak_lazy.png";
+    const unsigned char px[3 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0,   0,   255, 255,
+                                         9,   8, 7, 255, 1, 2,   3, 4,   200, 100, 50,  25};
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 3, 2, 4, px, 3 * 4));
+    const std::vector<uint8_t> expected(px, px + sizeof px);
+
+    auto tex = Texture::Load(path);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width(), 3); // from the header alone
+    EXPECT_EQ(tex->height(), 2);
+    EXPECT_FALSE(tex->pixelsInMemory());
+    EXPECT_EQ(tex->pixels(), expected);
+    EXPECT_TRUE(tex->pixelsInMemory());
+    EXPECT_TRUE(tex->ReleasePixels());
+    EXPECT_FALSE(tex->pixelsInMemory());
+    EXPECT_EQ(tex->pixels(), expected) << "read again from the file";
+
+    // Edited pixels are kept: they are no longer the file's.
+    tex->mutablePixels()[0] = 7;
+    EXPECT_FALSE(tex->ReleasePixels());
+    EXPECT_EQ(tex->pixels()[0], 7);
+    // Pixels made in code are never let go.
+    auto made = Texture::FromPixels(1, 1, {1, 2, 3, 4});
+    EXPECT_FALSE(made->ReleasePixels());
+
+    // A file that went away between the header and the pixels leaves the texture blank, once logged.
+    auto gone = Texture::Load(path);
+    std::filesystem::remove(path);
+    std::vector<LogLine> log;
+    Log::SetEcho(false);
+    Log::SetCapture(&log);
+    EXPECT_TRUE(gone->pixels().empty());
+    EXPECT_TRUE(gone->pixels().empty());
+    Log::SetCapture(nullptr);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].level, LogLevel::Error);
+    EXPECT_EQ(gone->width(), 3);
+    // A file that cannot be read at all gives no texture.
+    Log::SetCapture(&log);
+    EXPECT_FALSE(Texture::Load(path));
+    Log::SetCapture(nullptr);
+}
+
+TEST(MipChain, EachLevelAveragesTwoByTwoBlocksDownToOneTexel) {
+    struct Case {
+        int w, h, outW, outH;
+    };
+    // Even sizes, odd sizes (the last row or column left out) and one-texel sides.
+    const Case cases[] = {{4, 2, 2, 1}, {5, 3, 2, 1}, {1, 4, 1, 2}, {4, 1, 2, 1}, {1, 1, 1, 1}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> px(static_cast<size_t>(c.w) * c.h * 4);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                for (int k = 0; k < 4; ++k)
+                    px[(static_cast<size_t>(y) * c.w + x) * 4 + k] =
+                        static_cast<uint8_t>(10 * x + 50 * y + k);
+        int w = 0, h = 0;
+        const auto out = HalveRgba(px.data(), c.w, c.h, w, h);
+        ASSERT_EQ(w, c.outW) << c.w << "x" << c.h;
+        ASSERT_EQ(h, c.outH) << c.w << "x" << c.h;
+        ASSERT_EQ(out.size(), static_cast<size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // The block's mean: x and y run over 2x, 2x + 1 (or the one texel of a side of 1).
+                const double mx = c.w == 1 ? 0 : 2 * x + 0.5, my = c.h == 1 ? 0 : 2 * y + 0.5;
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_NEAR(out[(static_cast<size_t>(y) * w + x) * 4 + k], 10 * mx + 50 * my + k, 0.51)
+                        << c.w << "x" << c.h << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(RenderHeadless, OwnMaterialCopyLeavesSharedOneAlone) {

@@ -93,6 +93,39 @@ TEST(Glyphs, EveryTurkishLetterHasAGlyph) {
     EXPECT_GT(covered, 10);
 }
 
+TEST(FontAtlas, StartsSmallGrowsOnceWhenFullThenStartsOver) {
+    if (!Fonts::Available(FontFace::Regular)) GTEST_SKIP() << "no DejaVu Sans (install fonts-dejavu-core)";
+    Fonts::Reset();
+    EXPECT_EQ(Fonts::atlas()->width(), 512);
+    // Big glyphs of ever new letters until the atlas has to make room.
+    auto fillUntilReset = [] {
+        const uint64_t gen = Fonts::generation();
+        for (uint32_t cp = 'A'; cp < 'A' + 3000 && Fonts::generation() == gen; ++cp)
+            Fonts::GetGlyph(FontFace::Regular, 150, cp);
+        return Fonts::generation() != gen;
+    };
+    ASSERT_TRUE(fillUntilReset());
+    EXPECT_EQ(Fonts::atlas()->width(), 1024);
+    EXPECT_EQ(Fonts::atlas()->height(), 1024);
+    // A glyph placed after the growth lies inside the new atlas, with its coverage there.
+    const Glyph& g = Fonts::GetGlyph(FontFace::Regular, 40, 'W');
+    EXPECT_GT(g.uvMax.x, g.uvMin.x);
+    EXPECT_LE(g.uvMax.x, 1.0f);
+    EXPECT_LE(g.uvMax.y, 1.0f);
+    const auto& px = Fonts::atlas()->pixels();
+    const int w = 1024;
+    int covered = 0;
+    for (int y = static_cast<int>(g.uvMin.y * w); y < static_cast<int>(g.uvMax.y * w); ++y)
+        for (int x = static_cast<int>(g.uvMin.x * w); x < static_cast<int>(g.uvMax.x * w); ++x)
+            covered += px[(static_cast<size_t>(y) * w + x) * 4 + 3] > 128;
+    EXPECT_GT(covered, 20);
+    // Full at the largest size, it starts over at that size.
+    ASSERT_TRUE(fillUntilReset());
+    EXPECT_EQ(Fonts::atlas()->width(), 1024);
+    Fonts::Reset();
+    EXPECT_EQ(Fonts::atlas()->width(), 512);
+}
+
 struct LayoutCase : ::testing::Test {
     void SetUp() override {
         if (!Fonts::Available(FontFace::Regular))
