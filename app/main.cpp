@@ -11,6 +11,7 @@
 #include "engine/core/Paths.h"
 #include "engine/data/SceneFile.h"
 #include "src/bot/AutoplayBot.h"
+#include "src/common/SceneNames.h"
 
 #include <cstdio>
 #include <cstdlib>
