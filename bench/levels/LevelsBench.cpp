@@ -41,57 +41,62 @@ void BM_LoadSchoolCachedNav(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSchoolCachedNav)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void BM_SchoolFrame(benchmark::State& state) {
+/// Loads the school into `e`; its controller, or null (with the benchmark skipped) when the school
+/// has no controller or teacher.
+GameControllerScript* LoadSchool(engine::Engine& e, benchmark::State& state) {
     SetUpFolders();
-    engine::Engine e;
     e.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
     e.LoadSceneNow("School");
+    auto* gc = engine::FindObjectOfType<GameControllerScript>();
+    if (!gc || !gc->morvo) {
+        state.SkipWithError("the school has no controller or teacher");
+        return nullptr;
+    }
+    return gc;
+}
+
+/// The timed frames of a chase: the teacher is put back at `home` every second so it never reaches
+/// the player.
+void ChaseFrames(benchmark::State& state, engine::Engine& e, GameControllerScript& gc,
+                 engine::NavMeshAgent* agent, const engine::Vector3& home) {
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 60 == 0 && agent) agent->Warp(home);
+        e.Step(1.0 / 60);
+    }
+    if (gc.player && gc.player->gameOver) state.SkipWithError("the teacher caught the player");
+}
+
+void BM_SchoolFrame(benchmark::State& state) {
+    engine::Engine e;
+    if (!LoadSchool(e, state)) return;
     for (int i = 0; i < 30; ++i) e.Step(1.0 / 60);
     for (auto _ : state) e.Step(1.0 / 60);
 }
 BENCHMARK(BM_SchoolFrame)->Unit(benchmark::kMicrosecond);
 
 // The hunting school: the teacher chases the player down the spawn's hall, sight ray and steps
-// included; it is put back at its home every second so it never reaches the player.
+// included.
 void BM_SchoolHuntFrame(benchmark::State& state) {
-    SetUpFolders();
     engine::Engine e;
-    e.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
-    e.LoadSceneNow("School");
-    auto* gc = engine::FindObjectOfType<GameControllerScript>();
-    if (!gc || !gc->morvo) {
-        state.SkipWithError("the school has no controller or teacher");
-        return;
-    }
+    GameControllerScript* gc = LoadSchool(e, state);
+    if (!gc) return;
     for (int i = 0; i < 10; ++i) e.Step(1.0 / 60);
     gc->ActivateSpoopMode();
     engine::GameObject* teacher = gc->morvo.get();
-    auto* agent = teacher->GetComponent<engine::NavMeshAgent>();
-    const engine::Vector3 home = teacher->transform().position();
-    int frame = 0;
-    for (auto _ : state) {
-        if (++frame % 60 == 0 && agent) agent->Warp(home);
-        e.Step(1.0 / 60);
-    }
-    if (gc->player && gc->player->gameOver) state.SkipWithError("the teacher caught the player");
+    ChaseFrames(state, e, *gc, teacher->GetComponent<engine::NavMeshAgent>(),
+                teacher->transform().position());
     state.counters["spoopMode"] = gc->spoopMode ? 1 : 0;
 }
 BENCHMARK(BM_SchoolHuntFrame)->Unit(benchmark::kMicrosecond);
 
 // The school in the finale: every notebook counted through the controller (the hunt starts at the
 // third, the finale at the last), whatever answers the finale (the exits) given a second to act,
-// and every pickup, door and window live. The teacher chases as in the hunt and is put back at its
-// home every second.
+// and every pickup, door and window live. The teacher chases as in the hunt.
 void BM_SchoolFinaleFrame(benchmark::State& state) {
-    SetUpFolders();
     engine::Engine e;
-    e.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
-    e.LoadSceneNow("School");
-    auto* gc = engine::FindObjectOfType<GameControllerScript>();
-    if (!gc || !gc->morvo) {
-        state.SkipWithError("the school has no controller or teacher");
-        return;
-    }
+    GameControllerScript* gc = LoadSchool(e, state);
+    if (!gc) return;
     engine::GameObject* teacher = gc->morvo.get();
     const engine::Vector3 home = teacher->transform().position();
     for (int i = 0; i < 10; ++i) e.Step(1.0 / 60);
@@ -108,12 +113,7 @@ void BM_SchoolFinaleFrame(benchmark::State& state) {
     if (agent) agent->Warp(home);
     for (int i = 0; i < 60; ++i) e.Step(1.0 / 60);
     if (agent) agent->Warp(home);
-    int frame = 0;
-    for (auto _ : state) {
-        if (++frame % 60 == 0 && agent) agent->Warp(home);
-        e.Step(1.0 / 60);
-    }
-    if (gc->player && gc->player->gameOver) state.SkipWithError("the teacher caught the player");
+    ChaseFrames(state, e, *gc, agent, home);
     state.counters["notebooks"] = gc->notebooks();
     state.counters["objects"] = static_cast<double>(e.activeScene().objects().size());
     state.counters["exits"] = static_cast<double>(gc->entrances.size());
