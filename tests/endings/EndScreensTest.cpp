@@ -38,8 +38,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 64.0; // exact in binary, so timers add up without drift
 
-nlohmann::json EmptyScene() { return nlohmann::json{{"objects", nlohmann::json::array()}}; }
-
 /// A fixture on the scene "Screen" with empty "MainMenu" and "Next" scenes to go to.
 struct Screens {
     vtest::Fixture f{[] {
@@ -49,7 +47,7 @@ struct Screens {
     }()};
     Screens() {
         Time::timeScale = 1;
-        for (const char* s : {"Screen", "MainMenu", "Next"}) f.AddScene(s, EmptyScene());
+        for (const char* s : {"Screen", "MainMenu", "Next"}) f.AddScene(s, vtest::Fixture::EmptyScene());
         EXPECT_TRUE(f.LoadScene("Screen"));
     }
     ~Screens() { Time::timeScale = 1; }

@@ -12,21 +12,18 @@
 #include "src/menus/StyleToggleScript.h"
 #include "support/Fixture.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace engine;
 using Mode = StartButton::Mode;
 
 namespace {
 
-nlohmann::json EmptyScene() { return nlohmann::json{{"objects", nlohmann::json::array()}}; }
-
 struct Menu {
     vtest::Fixture f;
     Menu() {
-        for (const char* s : {"MenuTest", "School", "TirvnınTaKendisi", "Sakin"}) f.AddScene(s, EmptyScene());
+        for (const char* s : {"MenuTest", "School", "TirvnınTaKendisi", "Sakin"})
+            f.AddScene(s, vtest::Fixture::EmptyScene());
         EXPECT_TRUE(f.LoadScene("MenuTest"));
     }
     template <class T> T* Add(const std::string& name = "Widget") {
@@ -36,10 +33,7 @@ struct Menu {
     /// (two seconds at most when a load is expected, a tenth when none is).
     void Settle(bool expectLoad = true) {
         const std::string before = ActiveSceneName();
-        for (int i = 0; i < (expectLoad ? 400 : 20) && ActiveSceneName() == before; ++i) {
-            f.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        f.StepUntilLanded([&] { return ActiveSceneName() != before; }, expectLoad ? 400 : 20, 5);
     }
 };
 

@@ -19,8 +19,6 @@ using namespace engine;
 
 namespace {
 
-nlohmann::json EmptyScene() { return nlohmann::json{{"objects", nlohmann::json::array()}}; }
-
 Touch Began() {
     Touch t;
     t.phase = TouchPhase::Began;
@@ -35,7 +33,7 @@ struct Startup {
     }()};
     Startup() {
         InputTypeManager::usingTouch = false;
-        for (const char* s : {"Warning", "MainMenu", "Other"}) f.AddScene(s, EmptyScene());
+        for (const char* s : {"Warning", "MainMenu", "Other"}) f.AddScene(s, vtest::Fixture::EmptyScene());
         EXPECT_TRUE(f.LoadScene("Warning"));
     }
     ~Startup() { InputTypeManager::usingTouch = false; }

@@ -13,9 +13,7 @@
 #include "src/menus/InputTypeManager.h"
 #include "support/Fixture.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace engine;
 
@@ -37,11 +35,7 @@ struct Player {
     }
     /// Frames until the active scene is `name` (background loads finish on a worker thread).
     bool WaitFor(const std::string& name, int frames = 600) {
-        for (int i = 0; i < frames && ActiveSceneName() != name; ++i) {
-            f.Step();
-            if (i > 30) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return ActiveSceneName() == name;
+        return f.StepUntilLanded([&] { return ActiveSceneName() == name; }, frames);
     }
 };
 

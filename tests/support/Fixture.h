@@ -5,11 +5,13 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vtest {
@@ -69,6 +71,18 @@ public:
     void Step(int frames = 1);
     /// Runs whole frames until at least `seconds` of real time have passed.
     void StepSeconds(double seconds);
+    /// Runs frames until `pred` holds, pausing `pauseMs` of real time after each so that a scene read
+    /// on a worker thread (a background load) can land; at most `maxFrames`. True if it held.
+    template <class P> bool StepUntilLanded(P pred, int maxFrames, int pauseMs = 2) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+        return pred();
+    }
+    /// A scene file with no objects, for scenes a test only loads by name.
+    static nlohmann::json EmptyScene() { return nlohmann::json{{"objects", nlohmann::json::array()}}; }
     /// A left click: the button down for one frame, then up for `framesAfter` frames.
     void Click(int framesAfter = 1) {
         input_.SetMouseButton(0, true);
