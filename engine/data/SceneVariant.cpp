@@ -12,20 +12,6 @@ using nlohmann::json;
 
 constexpr int kMaxDepth = 4;
 
-// Key-by-key merge: objects merge, null deletes, anything else replaces.
-void Merge(json& into, const json& patch) {
-    if (!patch.is_object() || !into.is_object()) {
-        into = patch;
-        return;
-    }
-    for (auto it = patch.begin(); it != patch.end(); ++it) {
-        if (it->is_null())
-            into.erase(it.key());
-        else
-            Merge(into[it.key()], *it);
-    }
-}
-
 json* FindById(json& objects, const std::string& id) {
     if (!objects.is_array()) return nullptr;
     for (json& o : objects) {
@@ -69,7 +55,7 @@ void PatchObject(json& obj, const json& patch, const std::string& label, const s
                         break;
                     }
                 if (target)
-                    Merge(*target, pc);
+                    target->merge_patch(pc);
                 else
                     comps.push_back(pc);
             }
@@ -78,7 +64,7 @@ void PatchObject(json& obj, const json& patch, const std::string& label, const s
             if (!kids.is_array()) kids = json::array();
             for (const json& k : *it) kids.push_back(k);
         } else {
-            Merge(obj[it.key()], *it);
+            obj[it.key()].merge_patch(*it);
         }
     }
 }
@@ -112,7 +98,7 @@ std::shared_ptr<const json> Expand(std::shared_ptr<const json> doc, const std::s
 
     auto out = std::make_shared<json>(*baseDoc);
     json& d = *out;
-    if (v.contains("settings")) Merge(d["settings"], v["settings"]);
+    if (v.contains("settings")) d["settings"].merge_patch(v["settings"]);
     if (v.contains("generators") && v["generators"].is_array()) {
         json& gens = d["generators"];
         for (size_t i = 0; i < v["generators"].size(); ++i) {
@@ -121,7 +107,7 @@ std::shared_ptr<const json> Expand(std::shared_ptr<const json> doc, const std::s
                            "\"");
                 break;
             }
-            Merge(gens[i], v["generators"][i]);
+            gens[i].merge_patch(v["generators"][i]);
         }
     }
     if (v.contains("remove") && v["remove"].is_array())

@@ -1,5 +1,6 @@
 #pragma once
-// Scene variants: a scene file that names a "base" scene and says only what differs.
+// Scene variants: a scene file that names a "base" scene and says only what differs. "Merged"
+// below is a JSON merge patch: objects merge key by key, null deletes, anything else replaces.
 //
 // {"base": "School",
 //  "settings": {...},                     merged into the base's settings, key by key (null deletes)
