@@ -2,11 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/video/VideoPlayer.h"
+#include "src/common/ScreenSkip.h"
 
 using namespace engine;
 
@@ -30,15 +30,9 @@ void GameOverVideoManager::Start() {
     videoPlayer->Prepare();
 }
 
-// Read from the devices themselves: the skip works whatever the game's controls are set to.
-bool GameOverVideoManager::SkipPressed() {
-    if (Input::GetKeyDown("o") || Input::GetMouseButtonDown(0)) return true;
-    return Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began;
-}
-
 void GameOverVideoManager::Update() {
     if (isFinished) return;
-    if (SkipPressed()) {
+    if (ScreenSkipPressed()) {
         Finish();
         return;
     }

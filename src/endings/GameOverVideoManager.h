@@ -33,7 +33,4 @@ public:
     void Update() override;
     /// Once only: the time scale back to 1 and `targetSceneName` loaded.
     void Finish();
-
-private:
-    static bool SkipPressed();
 };

@@ -6,7 +6,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
-#include "src/menus/StartupSkip.h"
+#include "src/common/ScreenSkip.h"
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ void InputTypeManager::Update() {
         usingTouch = true;
     else if (anyKey)
         usingTouch = false;
-    if (!isFadingOut && (StartupSkipPressed() || anyKey)) StartRoutine(FadeOutAndLoadScene());
+    if (!isFadingOut && (ScreenSkipPressed() || anyKey)) StartRoutine(FadeOutAndLoadScene());
 }
 
 Routine InputTypeManager::FadeOutAndLoadScene() {

@@ -6,7 +6,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
-#include "src/menus/StartupSkip.h"
+#include "src/common/ScreenSkip.h"
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ void IntroSceneManager::Start() {
 
 Routine IntroSceneManager::IntroSequence() {
     co_await FadeImage(0, 1, fadeInDuration);
-    while (logoAudioSource && logoAudioSource->isPlaying() && !StartupSkipPressed()) co_await NextFrame{};
+    while (logoAudioSource && logoAudioSource->isPlaying() && !ScreenSkipPressed()) co_await NextFrame{};
     co_await FadeImage(logoImage ? logoImage->color.a : 0, 0, fadeOutDuration);
     LoadTarget();
 }
@@ -44,7 +44,7 @@ Routine IntroSceneManager::FadeImage(float from, float to, float duration) {
             SetAlpha(to);
             co_return;
         }
-        if (StartupSkipPressed()) co_return;
+        if (ScreenSkipPressed()) co_return;
         elapsed += Time::delta();
         SetAlpha(from + (to - from) * std::min(1.0f, elapsed / duration));
         co_await NextFrame{};

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
-#include "src/menus/StartupSkip.h"
+#include "src/common/ScreenSkip.h"
 
 using namespace engine;
 
@@ -24,7 +24,7 @@ void MainMenuIntroManager::Start() {
 Routine MainMenuIntroManager::PlayIntroRoutine() {
     float timer = 0;
     for (;;) {
-        if (timer >= logoDisplayTime || introFinished || StartupSkipPressed()) {
+        if (timer >= logoDisplayTime || introFinished || ScreenSkipPressed()) {
             FinishIntro();
             co_return;
         }
