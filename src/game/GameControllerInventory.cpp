@@ -148,9 +148,15 @@ bool GameControllerScript::InReach(const GameObject* target) const {
     return target && Distance(target->transform().position(), PlayerPosition()) <= kItemReach;
 }
 
+GameObject* GameControllerScript::AimedInReach(std::string_view tag) const {
+    AimHit aim;
+    if (!CastAimRay(aim)) return nullptr;
+    GameObject* target = tag.empty() ? aim.object : aim.Tagged(tag);
+    return InReach(target) ? target : nullptr;
+}
+
 void GameControllerScript::UseItem() {
     if (!ValidSlot(itemSelected)) return;
-    AimHit aim;
     switch (item[static_cast<size_t>(itemSelected)]) {
     case Item::Chocolate:
         if (!player) return;
@@ -158,9 +164,8 @@ void GameControllerScript::UseItem() {
         ResetItem();
         return;
     case Item::DoorLock: {
-        if (!CastAimRay(aim)) return;
-        GameObject* door = aim.Tagged(Tags::SwingingDoor);
-        if (!InReach(door)) return;
+        GameObject* door = AimedInReach(Tags::SwingingDoor);
+        if (!door) return;
         SwingingDoorLink* swing = door->GetComponent<SwingingDoorLink>();
         if (!swing) return;
         swing->LockDoor(kDoorLockSeconds);
@@ -168,9 +173,8 @@ void GameControllerScript::UseItem() {
         return;
     }
     case Item::Key: {
-        if (!CastAimRay(aim)) return;
-        GameObject* door = aim.Tagged(Tags::Door);
-        if (!InReach(door)) return;
+        GameObject* door = AimedInReach(Tags::Door);
+        if (!door) return;
         DoorLink* link = door->GetComponent<DoorLink>();
         if (!link || !link->DoorLocked()) return;
         link->UnlockDoor();
@@ -191,8 +195,9 @@ void GameControllerScript::UseItem() {
         if (audioDevice && aud_Soda) audioDevice->PlayOneShot(aud_Soda);
         return;
     case Item::Quarter: {
-        if (!CastAimRay(aim) || !InReach(aim.object)) return;
-        const std::string& name = aim.object->name;
+        GameObject* target = AimedInReach();
+        if (!target) return;
+        const std::string& name = target->name;
         if (name == ObjectNames::BSODAMachine) {
             ResetItem();
             CollectItem(Item::Soda);
@@ -200,7 +205,7 @@ void GameControllerScript::UseItem() {
             ResetItem();
             CollectItem(Item::Chocolate);
         } else if (name == ObjectNames::PayPhone) {
-            TapePlayerLink* phone = aim.object->GetComponent<TapePlayerLink>();
+            TapePlayerLink* phone = target->GetComponent<TapePlayerLink>();
             if (!phone) return;
             phone->Play();
             ResetItem();
@@ -208,8 +213,9 @@ void GameControllerScript::UseItem() {
         return;
     }
     case Item::Tape: {
-        if (!CastAimRay(aim) || !InReach(aim.object) || aim.object->name != ObjectNames::TapePlayer) return;
-        TapePlayerLink* tape = aim.object->GetComponent<TapePlayerLink>();
+        GameObject* target = AimedInReach();
+        if (!target || target->name != ObjectNames::TapePlayer) return;
+        TapePlayerLink* tape = target->GetComponent<TapePlayerLink>();
         if (!tape) return;
         tape->Play();
         ResetItem();
@@ -224,9 +230,8 @@ void GameControllerScript::UseItem() {
         ResetItem();
         return;
     case Item::DoorSpray: {
-        if (!CastAimRay(aim)) return;
-        GameObject* door = aim.Tagged(Tags::Door);
-        if (!InReach(door)) return;
+        GameObject* door = AimedInReach(Tags::Door);
+        if (!door) return;
         if (DoorLink* link = door->GetComponent<DoorLink>()) link->SilenceDoor();
         ResetItem();
         if (audioDevice && aud_Spray) audioDevice->PlayOneShot(aud_Spray);

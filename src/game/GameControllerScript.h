@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -214,6 +215,9 @@ private:
     void SetSlotPicture(int slot, Item id);
     /// True when `target` is set and lies within reach of the player's position.
     bool InReach(const engine::GameObject* target) const;
+    /// What the aiming ray meets (its nearest ancestor tagged `tag`, when given) within item reach;
+    /// null when the ray meets nothing or it stands farther off.
+    engine::GameObject* AimedInReach(std::string_view tag = {}) const;
     engine::Vector3 PlayerPosition() const;
     engine::Quaternion CameraRotation() const;
     void PauseAllAudio(bool pause);
