@@ -17,11 +17,14 @@
 #include "src/common/Items.h"
 #include "src/common/Tags.h"
 #include "src/game/AlarmClockLink.h"
+#include "src/game/FirstPrizeLink.h"
 #include "src/game/GameControllerScript.h"
+#include "src/game/PrincipalLink.h"
 #include "src/game/SwingingDoorLink.h"
 #include "src/game/TapePlayerLink.h"
 #include "src/player/DoorLink.h"
 #include "src/player/PlayerScript.h"
+#include "src/player/PlaytimeLink.h"
 
 #include <string>
 
@@ -237,12 +240,22 @@ void GameControllerScript::UseItem() {
         if (audioDevice && aud_Spray) audioDevice->PlayOneShot(aud_Spray);
         return;
     }
-    case Item::Scissors:
+    case Item::Scissors: {
         if (player && player->jumpRope) {
             player->DeactivateJumpRope();
+            if (playtimeScript) playtimeScript->Disappoint();
             ResetItem();
+            return;
         }
+        // Away from the rope they only work on the hugging robot, at any distance.
+        AimHit aim;
+        if (!CastAimRay(aim) || !aim.object || aim.object->name != ObjectNames::FirstPrize) return;
+        FirstPrizeLink* robot = aim.object->GetComponent<FirstPrizeLink>();
+        if (!robot) return;
+        robot->GoCrazy();
+        ResetItem();
         return;
+    }
     case Item::Boots:
         if (player) player->ActivateBoots();
         if (bootRoutine) StopRoutine(bootRoutine);
@@ -251,6 +264,12 @@ void GameControllerScript::UseItem() {
         return;
     case Item::Whistle:
         if (audioDevice && aud_Whistle) audioDevice->PlayOneShot(aud_Whistle);
+        if (principal && principal->activeInHierarchy()) {
+            if (PrincipalLink* head = principal->GetComponent<PrincipalLink>()) {
+                head->QueueLine(aud_Coming);
+                head->Summoned();
+            }
+        }
         ResetItem();
         return;
     case Item::ChalkEraser:

@@ -32,6 +32,7 @@ class Transform;
 class CursorControllerScript;
 class EntranceLink;
 class PlayerScript;
+class PlaytimeLink;
 class TeacherLink;
 class TitlePopupLink;
 
@@ -66,6 +67,8 @@ public:
     engine::Ref<engine::GameObject> principal;
     engine::Ref<engine::GameObject> crafters;
     engine::Ref<engine::GameObject> playtime;
+    /// Playtime's behaviour, disappointed when the scissors cut her rope.
+    engine::Ref<PlaytimeLink> playtimeScript;
     engine::Ref<engine::GameObject> gottaSweep;
     engine::Ref<engine::GameObject> bully;
     engine::Ref<engine::GameObject> firstPrize;

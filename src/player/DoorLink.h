@@ -7,6 +7,8 @@ class DoorLink : public engine::Behaviour {
 public:
     /// Opens the door for 3 s of game time (the lock is not checked).
     virtual void OpenDoor() = 0;
+    /// Locks for `time` seconds of game time; an open door stays open until its time runs out.
+    virtual void LockDoor(float time) = 0;
     /// Clears the lock at once, whatever lock time is left.
     virtual void UnlockDoor() = 0;
     /// True while the door is locked.

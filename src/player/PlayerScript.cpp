@@ -22,6 +22,7 @@
 #include "src/common/Tags.h"
 #include "src/player/ControllerLink.h"
 #include "src/player/DoorLink.h"
+#include "src/player/PlaytimeLink.h"
 
 using namespace engine;
 
@@ -35,12 +36,11 @@ Vector3 AgentVelocity(const Ref<NavMeshAgent>& agent) { return agent ? agent->ve
 
 void PlayerScript::Reflect(TypeBuilder<PlayerScript>& t) {
     VORTELAK_REQUIRED_FIELDS(t, gc);
-    VORTELAK_FIELDS(t, door, gameOver, jumpRope, sweeping, hugging, bootsActive, principalBugFixer,
+    VORTELAK_FIELDS(t, door, playtime, gameOver, jumpRope, sweeping, hugging, bootsActive, principalBugFixer,
                     sweepingFailsave, frozenPosition, mouseSensitivity, walkSpeed, runSpeed, maxStamina,
                     staminaRate, guilt, stamina, cc, gottaSweep, firstPrize, firstPrizeTransform, guiltType,
                     jumpRopeScreen, height, blackSky, staminaBar, hud, mobile1, mobile2);
-    VORTELAK_METHODS(t, ActivateJumpRope, DeactivateJumpRope, ActivateJumpRope, DeactivateJumpRope,
-                     ActivateBoots);
+    VORTELAK_METHODS(t, ActivateJumpRope, DeactivateJumpRope, ActivateBoots);
 }
 
 void PlayerScript::Start() {
@@ -150,6 +150,10 @@ void PlayerScript::OnTriggerEnter(Collider& other) {
         if (roll <= 3 && device && gc->RunStyle() == Styles::Glitch &&
             Prefs::GetInt(PrefKeys::NullDefeated, 0) == 0)
             device->PlayOneShot(gc->NullLaugh());
+    } else if (name == ObjectNames::Playtime && !jumpRope) {
+        const PlaytimeLink* girl =
+            playtime ? playtime.get() : other.gameObject().GetComponent<PlaytimeLink>();
+        if (girl && girl->PlayCool() <= 0) ActivateJumpRope();
     }
 }
 

@@ -23,6 +23,7 @@ class Transform;
 
 class ControllerLink;
 class DoorLink;
+class PlaytimeLink;
 
 class PlayerScript : public engine::Behaviour {
 public:
@@ -30,6 +31,9 @@ public:
     engine::Ref<ControllerLink> gc;
     /// The principal's office door; its lock time is the guilt for leaving the office.
     engine::Ref<DoorLink> door;
+    /// The jump-rope character; a game starts on touching her only while her play cooldown is over.
+    /// Empty: the touched object's own behaviour is asked.
+    engine::Ref<PlaytimeLink> playtime;
     /// Caught by the teacher; never cleared within the scene.
     bool gameOver = false;
     bool jumpRope = false;

@@ -63,7 +63,7 @@ public:
     /// Opens the door for 3 s (sound unless silenced or already open); the lock is not checked.
     void OpenDoor() override;
     /// Locks for `time` seconds of game time; an open door stays open until its time runs out.
-    void LockDoor(float time);
+    void LockDoor(float time) override;
     void UnlockDoor() override;
     /// The next four openings by the player stay silent.
     void SilenceDoor() override;

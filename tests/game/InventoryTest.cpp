@@ -6,6 +6,9 @@
 #include "engine/physics/Physics.h"
 #include "src/common/Items.h"
 #include "src/common/Tags.h"
+#include "src/game/FirstPrizeLink.h"
+#include "src/game/PrincipalLink.h"
+#include "src/player/PlaytimeLink.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,23 @@ struct InventoryScene : PlayScene {
         f.input().SetAxis("Mouse ScrollWheel", 0);
         f.Step();
     }
+};
+
+struct FakePrincipal : PrincipalLink {
+    std::vector<std::string> calls;
+    void QueueLine(const std::shared_ptr<AudioClip>& clip) override {
+        calls.push_back("queue " + (clip ? clip->name() : std::string("null")));
+    }
+    void Summoned() override { calls.push_back("summoned"); }
+};
+struct FakePlaytime : PlaytimeLink {
+    int disappointed = 0;
+    float PlayCool() const override { return 0; }
+    void Disappoint() override { ++disappointed; }
+};
+struct FakeFirstPrize : FirstPrizeLink {
+    int crazy = 0;
+    void GoCrazy() override { ++crazy; }
 };
 
 } // namespace
@@ -220,6 +240,49 @@ TEST(Inventory, ScissorsEndTheJumpRopeWhereverThePlayerAims) {
     s.ClickRight();
     EXPECT_EQ(s.gc->item[0], Item::Scissors)
         << "a look-alike without the hugging character's behaviour leaves them";
+}
+
+TEST(Inventory, ScissorsCutTheRopeAndDisappointPlaytimeOrStunTheRobotAtAnyDistance) {
+    InventoryScene s;
+    auto* girl = s.f.Create("Playtime")->AddComponent<FakePlaytime>();
+    s.gc->playtimeScript = girl;
+    GameObject* robot = s.Ahead("1st Prize", 60);
+    auto* prize = robot->AddComponent<FakeFirstPrize>();
+    s.f.Step();
+    s.player->ActivateJumpRope();
+    s.Fill({Item::Scissors, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
+    s.ClickRight();
+    EXPECT_FALSE(s.player->jumpRope);
+    EXPECT_EQ(girl->disappointed, 1);
+    EXPECT_EQ(prize->crazy, 0) << "during the rope the scissors are for the rope only";
+    s.Fill({Item::Scissors, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
+    s.ClickRight();
+    EXPECT_EQ(prize->crazy, 1) << "60 units away is still in range";
+    EXPECT_EQ(s.gc->item[0], Item::Nothing);
+    EXPECT_EQ(girl->disappointed, 1);
+    s.Fill({Item::Scissors, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing});
+    robot->transform().SetPosition(s.player->transform().position() + Vector3(40, 0, 0));
+    s.f.Step();
+    s.ClickRight();
+    EXPECT_EQ(s.gc->item[0], Item::Scissors) << "aimed at nothing, the scissors are kept";
+    EXPECT_EQ(prize->crazy, 1);
+}
+
+TEST(Inventory, WhistleQueuesTheAnswerThenSummonsAnActivePrincipal) {
+    InventoryScene s;
+    GameObject* head = s.f.Create("Principal of the Thing");
+    auto* link = head->AddComponent<FakePrincipal>();
+    s.gc->principal = head;
+    s.gc->aud_Coming = gametest::Clip("coming");
+    s.Fill({Item::Whistle, Item::Whistle, Item::Nothing, Item::Nothing, Item::Nothing});
+    s.ClickRight();
+    EXPECT_EQ(link->calls, (std::vector<std::string>{"queue coming", "summoned"}));
+    EXPECT_EQ(s.gc->item[0], Item::Nothing);
+    head->SetActive(false);
+    s.gc->SelectSlot1();
+    s.ClickRight();
+    EXPECT_EQ(link->calls.size(), 2u) << "an inactive principal is not called";
+    EXPECT_EQ(s.gc->item[1], Item::Nothing) << "the whistle is used up in any case";
 }
 
 TEST(Inventory, ChalkCloudRisesAboveThePlayerAndLetsThePlayerThrough) {

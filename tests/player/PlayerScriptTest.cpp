@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSettings.h"
+#include "src/player/PlaytimeLink.h"
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,49 @@ TEST(PlayerCatch, OtherObjectsEnteringDoNotCatch) {
         f.Step(1);
     }
     EXPECT_FALSE(r.ps->gameOver);
+}
+
+namespace {
+struct FakePlaytime : PlaytimeLink {
+    float cool = 0;
+    float PlayCool() const override { return cool; }
+    void Disappoint() override {}
+};
+} // namespace
+
+TEST(PlayerJumpRope, TouchingPlaytimeStartsAGameOnlyOnceHerCooldownIsOver) {
+    struct Case {
+        const char* name;
+        float cool;
+        bool linkInField;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"Playtime", 0.0f, true, true},    {"Playtime", -0.5f, false, true},
+        {"Playtime", 0.01f, true, false},  {"Playtime", 15.0f, false, false},
+        {"Playtime2", 0.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        vtest::Fixture f;
+        PlayerRig r(f);
+        GameObject* screen = f.Create("JumpRopeScreen");
+        screen->SetActive(false);
+        r.ps->jumpRopeScreen = screen;
+        GameObject* girl = f.Create(c.name);
+        auto* link = girl->AddComponent<FakePlaytime>();
+        link->cool = c.cool;
+        if (c.linkInField) r.ps->playtime = link;
+        auto* box = girl->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        girl->transform().SetPosition({0, 4, 3});
+        f.Step(1);
+        for (int i = 0; i < 30 && !r.ps->jumpRope; ++i) {
+            girl->transform().Translate({0, 0, -0.2f});
+            f.Step(1);
+        }
+        EXPECT_EQ(r.ps->jumpRope, c.starts) << c.name << " cool " << c.cool;
+        EXPECT_EQ(screen->activeSelf(), c.starts) << c.name << " cool " << c.cool;
+    }
 }
 
 TEST(PlayerBoots, LastFifteenSecondsAndARenewalRestartsThem) {
