@@ -2,6 +2,7 @@
 // timed loads read it back), an idle school frame, a hunting one and one in the finale.
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/data/SceneFile.h"
@@ -76,7 +77,7 @@ void BM_SchoolFrame(benchmark::State& state) {
 BENCHMARK(BM_SchoolFrame)->Unit(benchmark::kMicrosecond);
 
 // The hunting school: the teacher chases the player down the spawn's hall, sight ray and steps
-// included.
+// included, with every other school character the scene places going about its business.
 void BM_SchoolHuntFrame(benchmark::State& state) {
     engine::Engine e;
     GameControllerScript* gc = LoadSchool(e, state);
@@ -89,6 +90,28 @@ void BM_SchoolHuntFrame(benchmark::State& state) {
     state.counters["spoopMode"] = gc->spoopMode ? 1 : 0;
 }
 BENCHMARK(BM_SchoolHuntFrame)->Unit(benchmark::kMicrosecond);
+
+// The same hunt with the six other school characters switched off, to show what they cost.
+void BM_SchoolHuntFrameTeacherOnly(benchmark::State& state) {
+    engine::Engine e;
+    GameControllerScript* gc = LoadSchool(e, state);
+    if (!gc) return;
+    int off = 0;
+    for (engine::GameObject* c : {gc->principal.get(), gc->crafters.get(), gc->playtime.get(),
+                                  gc->gottaSweep.get(), gc->bully.get(), gc->firstPrize.get()}) {
+        if (c && c->activeSelf()) {
+            c->SetActive(false);
+            ++off;
+        }
+    }
+    for (int i = 0; i < 10; ++i) e.Step(1.0 / 60);
+    gc->ActivateSpoopMode();
+    engine::GameObject* teacher = gc->morvo.get();
+    ChaseFrames(state, e, *gc, teacher->GetComponent<engine::NavMeshAgent>(),
+                teacher->transform().position());
+    state.counters["charactersOff"] = off;
+}
+BENCHMARK(BM_SchoolHuntFrameTeacherOnly)->Unit(benchmark::kMicrosecond);
 
 // The school in the finale: every notebook counted through the controller (the hunt starts at the
 // third, the finale at the last), whatever answers the finale (the exits) given a second to act,
