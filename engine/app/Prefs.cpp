@@ -3,12 +3,15 @@
 #include "engine/core/Log.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -66,30 +69,70 @@ std::string Serialise(const std::map<std::string, Value>& values) {
     return j.dump(1) + "\n";
 }
 
-// Parses a store file; false when it is missing or damaged.
-bool Parse(const std::string& path, std::map<std::string, Value>& out, bool& exists) {
+enum class ReadStatus { Missing, Damaged, Read };
+
+// One stored entry as a value; false (with `why`) when it cannot be one, so the caller skips it.
+bool ReadEntry(const nlohmann::json& e, Value& out, std::string& why) {
+    if (!e.is_object() || !e.contains("type") || !e.contains("value")) {
+        why = "it has no type and value";
+        return false;
+    }
+    const std::string t = e["type"].is_string() ? e["type"].get<std::string>() : "";
+    const auto& val = e["value"];
+    if (t == "int" && val.is_number_integer()) {
+        // Unsigned and signed readings both, so 2^63 and up is refused rather than wrapped.
+        const bool fits = val.is_number_unsigned()
+                              ? val.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                              : val.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                    val.get<int64_t>() <= std::numeric_limits<int>::max();
+        if (!fits) {
+            why = "its whole number does not fit an int";
+            return false;
+        }
+        out = static_cast<int>(val.get<int64_t>());
+        return true;
+    }
+    if (t == "float" && val.is_number()) {
+        const double d = val.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+            why = "its number is out of a float's range";
+            return false;
+        }
+        out = static_cast<float>(d);
+        return true;
+    }
+    if (t == "string" && val.is_string()) {
+        out = val.get<std::string>();
+        return true;
+    }
+    why = "its value is not of its type \"" + t + "\"";
+    return false;
+}
+
+// Reads a store file entry by entry: an entry that cannot be read is skipped with a log line and
+// the rest load; `skipped` counts them. Damaged means the file as a whole cannot be read.
+ReadStatus Parse(const std::string& path, std::map<std::string, Value>& out, int& skipped) {
+    skipped = 0;
     std::ifstream in(path, std::ios::binary);
-    exists = static_cast<bool>(in);
-    if (!in) return false;
+    if (!in) return ReadStatus::Missing;
     std::stringstream ss;
     ss << in.rdbuf();
     auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("values") || !j["values"].is_object()) return false;
+    if (j.is_discarded() || !j.is_object() || !j.contains("values") || !j["values"].is_object())
+        return ReadStatus::Damaged;
     out.clear();
     for (auto& [k, e] : j["values"].items()) {
-        if (!e.is_object() || !e.contains("type") || !e.contains("value")) return false;
-        const std::string t = e["type"].is_string() ? e["type"].get<std::string>() : "";
-        const auto& val = e["value"];
-        if (t == "int" && val.is_number_integer())
-            out[k] = static_cast<int>(val.get<int64_t>());
-        else if (t == "float" && val.is_number())
-            out[k] = val.get<float>();
-        else if (t == "string" && val.is_string())
-            out[k] = val.get<std::string>();
-        else
-            return false;
+        Value v;
+        std::string why;
+        if (ReadEntry(e, v, why)) {
+            out[k] = std::move(v);
+        } else {
+            ++skipped;
+            Log::Warning("Preference \"" + k + "\" in " + path + " is skipped: " + why +
+                         ". The other preferences load; this one takes its default.");
+        }
     }
-    return true;
+    return ReadStatus::Read;
 }
 
 std::string DatedName(const std::string& path) {
@@ -134,7 +177,15 @@ std::string Prefs::GetString(const std::string& key, const std::string& fallback
 }
 
 void Prefs::SetInt(const std::string& key, int value) { Set(key, value); }
-void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+void Prefs::SetFloat(const std::string& key, float value) {
+    // The file could not hold it (JSON has no infinity), and the next start would lose it anyway.
+    if (!std::isfinite(value)) {
+        Log::Warning("Preference \"" + key + "\" is not stored: " + std::to_string(value) +
+                     " is not a finite number; it keeps its previous value.");
+        return;
+    }
+    Set(key, value);
+}
 void Prefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
 bool Prefs::HasKey(const std::string& key) { return S().values.count(key) > 0; }
 
@@ -173,6 +224,7 @@ bool Prefs::Save() {
     if (::rename(tmp.c_str(), s.path.c_str()) != 0) {
         Log::Error("Could not move new preferences into " + s.path + " (" + std::strerror(errno) +
                    "); the backup file holds the previous values.");
+        ::unlink(tmp.c_str());
         return false;
     }
     SyncFolder(s.path);
@@ -186,18 +238,28 @@ void Prefs::Open(const std::string& path) {
     s.path = path;
     s.values.clear();
     s.dirty = false;
-    bool exists = false;
-    if (Parse(path, s.values, exists)) return;
-    if (exists) {
+    int skipped = 0;
+    const ReadStatus main = Parse(path, s.values, skipped);
+    if (main == ReadStatus::Read) {
+        // Write the readable entries back at the next save, so the skipped ones stop being reported.
+        if (skipped > 0) s.dirty = true;
+        return;
+    }
+    if (main == ReadStatus::Damaged) {
         const std::string aside = DatedName(path);
         std::error_code ec;
         std::filesystem::rename(path, aside, ec);
-        Log::Warning("Preferences file " + path + " is damaged; kept it as " + aside +
-                     " and started from the backup or defaults.");
+        if (ec)
+            Log::Error("Preferences file " + path + " is damaged and could not be moved aside to " + aside +
+                       " (" + ec.message() +
+                       "); starting from the backup or defaults. Check the data folder's "
+                       "permissions: the next save replaces the damaged file.");
+        else
+            Log::Warning("Preferences file " + path + " is damaged; kept it as " + aside +
+                         " and started from the backup or defaults.");
     }
-    bool bakExists = false;
-    if (Parse(path + ".bak", s.values, bakExists)) {
-        if (exists) Log::Info("Preferences restored from " + path + ".bak.");
+    if (Parse(path + ".bak", s.values, skipped) == ReadStatus::Read) {
+        if (main == ReadStatus::Damaged) Log::Info("Preferences restored from " + path + ".bak.");
         s.dirty = true; // write the restored values back as the main file at the next save
         return;
     }

@@ -14,6 +14,7 @@ public:
     /// String under `key`; `fallback` when absent or stored with another type.
     static std::string GetString(const std::string& key, const std::string& fallback = "");
     static void SetInt(const std::string& key, int value);
+    /// Stores a finite `value`; infinity or NaN is refused with a warning and the old value kept.
     static void SetFloat(const std::string& key, float value);
     static void SetString(const std::string& key, const std::string& value);
     static bool HasKey(const std::string& key);
@@ -21,9 +22,10 @@ public:
     /// Writes the store to disk now (if anything changed); false when the write failed (logged).
     static bool Save();
 
-    /// Uses `path` as the store's file and reads it: the file, else its backup, else empty. A damaged
-    /// file is kept aside under a dated name with a warning. Unsaved changes to the old file are saved
-    /// first.
+    /// Uses `path` as the store's file and reads it: the file, else its backup, else empty. An entry
+    /// that cannot be read is skipped with a warning while the others load; a file that cannot be
+    /// read at all is kept aside under a dated name (an error when that move fails). Unsaved changes
+    /// to the old file are saved first.
     static void Open(const std::string& path);
     /// The file in use ("" until Open).
     static const std::string& path();

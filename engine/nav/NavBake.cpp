@@ -386,8 +386,11 @@ bool WriteNavCache(const std::string& path, uint64_t hash, const NavBakeResult& 
         }
         f.write(reinterpret_cast<const char*>(buf.data()), std::streamsize(buf.size()));
         f.flush();
+        f.close();
         if (!f) {
+            // A half-written cache on a full disk would only take the space the settings need.
             error = "writing " + tmp + " failed";
+            std::filesystem::remove(tmp, ec);
             return false;
         }
     }

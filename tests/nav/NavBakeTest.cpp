@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "NavTestUtil.h"
 
 #include "engine/nav/NavMesh.h"
@@ -116,6 +117,26 @@ TEST(NavBake, CachedTilesThatDisagreeWithThemselvesAreRebuilt) {
         ASSERT_TRUE(w.Bake());
         EXPECT_TRUE(w.nav().buildInfo().fromCache) << d.what << ": rewritten after the rebuild";
     }
+}
+
+TEST(NavBake, ACacheWriteOnAFullDiskFailsAndLeavesNoTempFile) {
+    test::NavWorld w;
+    w.Floor();
+    w.Static("Wall", {0, 1.5f, 0}, {10, 3, 0.4f});
+    ASSERT_TRUE(w.Bake());
+    const NavMeshBuildInfo info = w.nav().buildInfo();
+    NavBakeResult good;
+    std::string error;
+    ASSERT_EQ(ReadNavCache(info.cacheFile, info.hash, good, error), NavCacheStatus::Loaded) << error;
+    const std::string path = info.cacheFile + ".copy";
+    {
+        vtest::FileSizeLimit full(64);
+        EXPECT_FALSE(WriteNavCache(path, info.hash, good, error));
+    }
+    EXPECT_NE(error.find("failed"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp")) << "a half-written cache is removed";
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(WriteNavCache(path, info.hash, good, error)) << error;
 }
 
 TEST(NavBake, OtherGeometryOrSettingsMakeAnotherCacheEntry) {
