@@ -13,10 +13,12 @@
 #include "src/bot/AutoplayBot.h"
 #include "src/common/SceneNames.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <string>
 
 namespace {
@@ -66,6 +68,17 @@ bool ParseInt(const char* s, int& out) {
     return true;
 }
 
+// Any 32-bit unsigned value, so every seed a run logs can be given back.
+bool ParseSeed(const char* s, unsigned& out) {
+    if (!s[0] || s[0] == '-' || s[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(s, &end, 10);
+    if (*end || errno == ERANGE || v > std::numeric_limits<unsigned>::max()) return false;
+    out = static_cast<unsigned>(v);
+    return true;
+}
+
 Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -101,10 +114,8 @@ Options Parse(int argc, char** argv) {
             const char* v = next("a number");
             if (v && !ParseInt(v, o.frames)) o.error = "--frames needs a whole number";
         } else if (a == "--seed") {
-            int s = 0;
             const char* v = next("a number");
-            if (v && !ParseInt(v, s)) o.error = "--seed needs a whole number";
-            o.seed = static_cast<unsigned>(s);
+            if (v && !ParseSeed(v, o.seed)) o.error = "--seed needs a whole number from 0 to 4294967295";
             o.seedGiven = true;
         } else if (a == "--screenshot") {
             if (const char* v = next("a file path")) o.screenshot = v;

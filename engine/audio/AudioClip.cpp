@@ -63,7 +63,13 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, const std::s
     size_t frames = 0;
     bool ok = false, isFloat = false;
     const bool ogg = IsOgg(head);
-    if (ogg) {
+    const bool oggName = path.size() >= 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+    if (head.empty()) {
+        error = "the file is empty";
+    } else if (oggName && !ogg) {
+        // Named as Vorbis: a WAV reader's complaint would send the reader looking in the wrong place.
+        error = "not an Ogg Vorbis file: it does not start with \"OggS\"";
+    } else if (ogg) {
         // Vorbis headers need the whole stream to find its length.
         if (fileSize > head.size()) ReadBytes(path, fileSize, head, fileSize);
         ok = ProbeOgg(head, channels, frequency, frames, error);

@@ -57,12 +57,20 @@ TEST(AudioClip, DamagedOrMissingFilesGiveSilentClipsAndAnError) {
     std::vector<uint8_t> garbage(200, 0x5A);                              // not RIFF
     std::vector<uint8_t> badOgg = {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6}; // Ogg magic, then junk
     auto sixChannels = WavBytes(std::vector<float>(600, 0.1f), 6, 44100, 1, 16);
-    const std::vector<std::pair<std::string, std::vector<uint8_t>>> cases = {{"cut.wav", cut},
-                                                                             {"nodata.wav", noData},
-                                                                             {"garbage.wav", garbage},
-                                                                             {"bad.ogg", badOgg},
-                                                                             {"six.wav", sixChannels}};
-    for (const auto& [name, bytes] : cases) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason; ///< what the error line must say about the file
+    };
+    const Case cases[] = {{"cut.wav", cut, ""},
+                          {"nodata.wav", noData, "no data chunk"},
+                          {"garbage.wav", garbage, "not a RIFF/WAVE file"},
+                          {"bad.ogg", badOgg, ""},
+                          {"six.wav", sixChannels, ""},
+                          {"empty.ogg", {}, "the file is empty"},
+                          {"empty.wav", {}, "the file is empty"},
+                          {"riff.ogg", good, "not an Ogg Vorbis file"}};
+    for (const auto& [name, bytes, reason] : cases) {
         std::vector<LogLine> log;
         Log::SetEcho(false);
         Log::SetCapture(&log);
@@ -74,6 +82,7 @@ TEST(AudioClip, DamagedOrMissingFilesGiveSilentClipsAndAnError) {
         ASSERT_FALSE(log.empty()) << name;
         EXPECT_EQ(log.back().level, LogLevel::Error) << name;
         EXPECT_NE(log.back().text.find("damaged"), std::string::npos) << log.back().text;
+        EXPECT_NE(log.back().text.find(reason), std::string::npos) << log.back().text;
     }
     std::vector<LogLine> log;
     Log::SetCapture(&log);
