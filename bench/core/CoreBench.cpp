@@ -79,6 +79,37 @@ void BM_Instantiate1000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_Instantiate1000Objects)->Unit(benchmark::kMillisecond);
 
+// A scene change away from a scene of `range(0)` objects with a behaviour each: as flat roots, or
+// all under one parent (range(1) = 1). Both should grow linearly with the count.
+void BM_SceneTeardown(benchmark::State& state) {
+    Log::SetEcho(false);
+    const int n = static_cast<int>(state.range(0));
+    const bool oneParent = state.range(1) == 1;
+    class Empty : public SceneLoader {
+    public:
+        bool Exists(const std::string&) override { return true; }
+        std::shared_ptr<const void> Prepare(const std::string&) override { return std::make_shared<int>(0); }
+        bool Build(const std::string&, std::shared_ptr<const void>, Scene&) override { return true; }
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine e;
+        e.SetSceneLoader(std::make_unique<Empty>());
+        GameObject* parent = oneParent ? e.CreateObject("Parent") : nullptr;
+        for (int i = 0; i < n; ++i)
+            e.CreateObject("Obj", parent ? &parent->transform() : nullptr)->AddComponent<EmptyUpdate>();
+        e.Step(1.0 / 60);
+        state.ResumeTiming();
+        e.LoadSceneNow("Next");
+        benchmark::DoNotOptimize(e.activeScene().objects().size());
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_SceneTeardown)
+    ->ArgsProduct({{10000, 20000, 40000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -39,9 +39,7 @@ Engine::Engine(const EngineConfig& config) {
 
 Engine::~Engine() {
     routines_.Clear();
-    for (Scene* s : {active_.get(), persistent_.get()}) {
-        for (GameObject* r : s->roots()) DestroyTreeNow(r);
-    }
+    for (Scene* s : {active_.get(), persistent_.get()}) DestroyTreesNow(s->roots());
     // Templates never woke: just free them.
     templates_.reset();
     routines_.Clear();
@@ -112,7 +110,8 @@ void Engine::CompactBehaviours() {
     size_t w = 0;
     for (size_t r = 0; r < behaviours_.size(); ++r) {
         if (!behaviours_[r]) continue;
-        VORTELAK_ASSERT(behaviours_[r]->slot_ == r, "a behaviour's slot does not match its place in the pass list");
+        VORTELAK_ASSERT(behaviours_[r]->slot_ == r,
+                        "a behaviour's slot does not match its place in the pass list");
         behaviours_[r]->slot_ = w;
         behaviours_[w++] = behaviours_[r];
     }
@@ -253,9 +252,12 @@ static void MarkPending(GameObject* go, std::vector<Ref<GameObject>>& order) {
     for (Transform* c : go->transform().children()) MarkPending(&c->gameObject(), order);
 }
 
-void Engine::DestroyTreeNow(GameObject* root) {
+void Engine::DestroyTreeNow(GameObject* root) { DestroyTreesNow({root}); }
+
+void Engine::DestroyTreesNow(const std::vector<GameObject*>& roots) {
     std::vector<Ref<GameObject>> tree;
-    MarkPending(root, tree);
+    for (GameObject* root : roots)
+        if (root) MarkPending(root, tree);
     for (auto& r : tree)
         if (GameObject* go = r.get()) {
             go->destroyPending_ = true;
@@ -283,23 +285,31 @@ void Engine::DestroyTreeNow(GameObject* root) {
             }
         }
     }
-    // Free leaves first.
-    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
-        if (GameObject* go = it->get()) RemoveObjectRecord(go);
-}
-
-void Engine::RemoveObjectRecord(GameObject* go) {
-    go->transform().SetParent(nullptr, false);
-    Scene* s = go->scene_;
-    if (!s) return;
-    auto& v = s->objects_;
-    for (size_t i = v.size(); i-- > 0;) {
-        if (v[i].get() == go) {
-            auto keep = std::move(v[i]);
-            v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
-            keep.reset();
-            return;
+    // Take the objects out of their scenes' lists in one pass per scene (an OnDestroy may have freed
+    // some already), then free leaves first.
+    std::vector<Scene*> scenes;
+    for (size_t i = 0; i < tree.size(); ++i)
+        if (GameObject* go = tree[i].get()) {
+            go->freeSlot_ = static_cast<int>(i);
+            if (go->scene_ && std::find(scenes.begin(), scenes.end(), go->scene_) == scenes.end())
+                scenes.push_back(go->scene_);
         }
+    std::vector<std::unique_ptr<GameObject>> owned(tree.size());
+    for (Scene* s : scenes) {
+        auto& v = s->objects_;
+        size_t kept = 0;
+        for (auto& o : v) {
+            if (o->freeSlot_ >= 0)
+                owned[static_cast<size_t>(o->freeSlot_)] = std::move(o);
+            else
+                v[kept++] = std::move(o);
+        }
+        v.resize(kept);
+    }
+    for (size_t i = owned.size(); i-- > 0;) {
+        if (!owned[i]) continue;
+        owned[i]->transform().SetParent(nullptr, false);
+        owned[i].reset();
     }
 }
 
@@ -374,7 +384,7 @@ void Engine::ApplySceneLoad() {
 
 void Engine::ReplaceActiveScene(const std::string& name, std::shared_ptr<const void> prepared) {
     for (auto& s : systems_) s->SceneUnloading(*active_);
-    for (GameObject* r : active_->roots()) DestroyTreeNow(r);
+    DestroyTreesNow(active_->roots());
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                        [](const PendingDestroy& p) { return !p.object && !p.component; }),
                         destroyQueue_.end());

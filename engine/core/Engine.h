@@ -140,9 +140,11 @@ private:
     void RunStartPass();
     void FlushDestroyed();
     void DestroyTreeNow(GameObject* go);
+    /// Destroys every tree in `roots` at once (disable, OnDestroy, free), with one pass over the
+    /// scenes' object lists, so tearing down a whole scene stays linear in its size.
+    void DestroyTreesNow(const std::vector<GameObject*>& roots);
     void ApplySceneLoad();
     void ReplaceActiveScene(const std::string& name, std::shared_ptr<const void> prepared);
-    void RemoveObjectRecord(GameObject* go);
     void CompactBehaviours();
     GameObject* CloneTree(const GameObject* src, Scene& scene, Transform* parent, struct CopyContext& ctx,
                           std::vector<std::pair<const Component*, Component*>>& comps);

@@ -115,6 +115,7 @@ private:
     bool live_ = false; // lifecycle calls allowed (off while a scene or copy is being built)
     bool template_ = false;
     bool destroyPending_ = false;
+    int freeSlot_ = -1; // place in the batch being freed, -1 outside one
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }

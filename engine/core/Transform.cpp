@@ -7,11 +7,19 @@
 
 namespace engine {
 
+namespace {
+// From the back: children are freed last-made first, so the one to drop is usually the last.
+void EraseChild(std::vector<Transform*>& children, const Transform* child) {
+    for (size_t i = children.size(); i-- > 0;)
+        if (children[i] == child) {
+            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+} // namespace
+
 Transform::~Transform() {
-    if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-    }
+    if (parent_) EraseChild(parent_->children_, this);
     for (Transform* c : children_) {
         c->parent_ = nullptr;
         c->Changed();
@@ -119,10 +127,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 wp = position();
     const Quaternion wr = rotation();
     const Vector3 ws = lossyScale();
-    if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-    }
+    if (parent_) EraseChild(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     Changed();

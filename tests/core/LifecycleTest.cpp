@@ -258,6 +258,39 @@ TEST_F(LifecycleTest, DontDestroyOnLoadKeepsObjectsAcrossLoads) {
     EXPECT_EQ(std::count(j.begin(), j.end(), "k.OnDestroy"), 0);
 }
 
+TEST_F(LifecycleTest, LeavingASceneDisablesEveryObjectThenDestroysEachOnceEvenWhenOneFreesAnother) {
+    vtest::Fixture f(Options());
+    f.AddScene("Old", {{"objects", nlohmann::json::array()}});
+    f.AddScene("New", {{"objects", nlohmann::json::array()}});
+    ASSERT_TRUE(f.LoadScene("Old"));
+    GameObject* a = f.Create("A");
+    GameObject* b = f.Create("B");
+    GameObject* b1 = f.Create("B1", &b->transform());
+    GameObject* c = f.Create("C");
+    AddRecorder(a, "a")->onDestroy = [&f, c](Recorder&) { f.engine().DestroyImmediate(c); };
+    AddRecorder(b, "b");
+    AddRecorder(b1, "b1");
+    AddRecorder(c, "c");
+    f.Step();
+    Ref<GameObject> refs[] = {Ref<GameObject>(a), Ref<GameObject>(b), Ref<GameObject>(b1),
+                              Ref<GameObject>(c)};
+    Take();
+    f.engine().LoadScene("New");
+    f.Step();
+    ASSERT_EQ(ActiveSceneName(), "New");
+    for (auto& r : refs) EXPECT_FALSE(r);
+    const auto j = Take();
+    const auto firstDestroy = std::find_if(
+        j.begin(), j.end(), [](const std::string& e) { return e.find(".OnDestroy") != std::string::npos; });
+    for (const char* who : {"a", "b", "b1", "c"}) {
+        const std::string off = std::string(who) + ".OnDisable", gone = std::string(who) + ".OnDestroy";
+        EXPECT_EQ(std::count(j.begin(), j.end(), gone), 1) << who;
+        EXPECT_EQ(std::count(j.begin(), j.end(), off), 1) << who;
+        EXPECT_LT(std::find(j.begin(), j.end(), off), firstDestroy) << who << ": every object is off first";
+    }
+    EXPECT_TRUE(f.engine().activeScene().objects().empty());
+}
+
 TEST_F(LifecycleTest, UnknownSceneIsALoggedErrorOnly) {
     vtest::Fixture f(Options());
     f.AddScene("Here", {{"objects", {{{"name", "Stay"}}}}});

@@ -20,6 +20,7 @@ public:
     std::function<void(Recorder&)> onUpdate;
     std::function<void(Recorder&)> onStart;
     std::function<void(Recorder&)> onAwake;
+    std::function<void(Recorder&)> onDestroy;
 
     void Awake() override {
         Journal().push_back(label + ".Awake");
@@ -37,7 +38,10 @@ public:
     }
     void LateUpdate() override { Journal().push_back(label + ".LateUpdate"); }
     void OnDisable() override { Journal().push_back(label + ".OnDisable"); }
-    void OnDestroy() override { Journal().push_back(label + ".OnDestroy"); }
+    void OnDestroy() override {
+        Journal().push_back(label + ".OnDestroy");
+        if (onDestroy) onDestroy(*this);
+    }
 
     static void Reflect(engine::TypeBuilder<Recorder>& t) { t.field("label", &Recorder::label); }
 };
