@@ -1,5 +1,6 @@
 #include "engine/core/Assets.h"
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 #include <fstream>
@@ -45,8 +46,9 @@ bool Assets::LoadManifest(const std::string& dir) {
         if (!e.is_object()) continue;
         AssetInfo info;
         info.name = name;
-        info.type = e.value("type", "");
-        info.path = dir + "/" + e.value("file", "");
+        const JsonWhere where{path, "assets/" + name};
+        info.type = JsonGet(e, "type", "", where);
+        info.path = dir + "/" + JsonGet(e, "file", "", where);
         info.extra = e;
         s.entries[name] = std::move(info);
     }

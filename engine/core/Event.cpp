@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Guard.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 
@@ -60,9 +61,10 @@ bool ReadPersistentCalls(std::vector<PersistentCall>& out, const json& j, ReadCo
                 b = full;
             }
         }
-        if (!b.is_object() || !b.contains("method") || !b.contains("component")) {
-            ctx.Error("event binding " + b.dump() + " at " + ctx.path +
-                      " needs target, component and method");
+        if (!b.is_object() || !b.contains("method") || !b["method"].is_string() || !b.contains("component") ||
+            !b["component"].is_string()) {
+            ctx.Error("event binding " + JsonBrief(b) + " at " + ctx.path +
+                      " needs target, component and method (names as strings)");
             continue;
         }
         PersistentCall& call = out[i];
@@ -76,7 +78,7 @@ bool ReadPersistentCalls(std::vector<PersistentCall>& out, const json& j, ReadCo
             bool isNull = false;
             GameObject* go = ResolveRef(targetRef, scope, c, isNull);
             if (!go) {
-                c.Error("event binding at " + where + " points at no object " + targetRef.dump());
+                c.Error("event binding at " + where + " points at no object " + JsonBrief(targetRef));
                 return;
             }
             Component* target = FindComponentByTypeName(go, comp);

@@ -1,6 +1,7 @@
 #include "engine/core/Reflection.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ bool ReadVector(float* out, int n, const json& j, float fillLast) {
         const int m = static_cast<int>(j.size());
         if (m < n - 1 || m > n) return false;
         for (int i = 0; i < m; ++i) {
-            if (!j[static_cast<size_t>(i)].is_number()) return false;
+            if (!JsonIs<float>(j[static_cast<size_t>(i)])) return false;
             out[i] = j[static_cast<size_t>(i)].get<float>();
         }
         if (m == n - 1) out[n - 1] = fillLast;
@@ -36,11 +37,13 @@ bool ReadVector(float* out, int n, const json& j, float fillLast) {
         static const char* keys[] = {"x", "y", "z", "w"};
         static const char* colorKeys[] = {"r", "g", "b", "a"};
         for (int i = 0; i < n; ++i) {
-            if (j.contains(keys[i]))
-                out[i] = j[keys[i]].get<float>();
-            else if (j.contains(colorKeys[i]))
-                out[i] = j[colorKeys[i]].get<float>();
-            else if (i == n - 1 && n == 4)
+            const char* key = j.contains(keys[i])        ? keys[i]
+                              : j.contains(colorKeys[i]) ? colorKeys[i]
+                                                         : nullptr;
+            if (key) {
+                if (!JsonIs<float>(j[key])) return false;
+                out[i] = j[key].get<float>();
+            } else if (i == n - 1 && n == 4)
                 out[i] = fillLast;
         }
         return true;
@@ -176,7 +179,7 @@ bool ReadFields(Component& c, const json& fields, ReadContext& ctx) {
         const std::string savedPath = ctx.path;
         ctx.path = savedPath + "." + key;
         if (!f->read(c, value, ctx)) {
-            ctx.Error("bad value " + value.dump() + " for field \"" + key + "\" of " + t->name + " at " +
+            ctx.Error("bad value " + JsonBrief(value) + " for field \"" + key + "\" of " + t->name + " at " +
                       savedPath);
             ok = false;
         }

@@ -50,6 +50,8 @@ struct ReadContext {
     std::string file;
     std::string path; ///< object path and component, for error lines
     int errors = 0;
+    /// How deep in the object hierarchy the reader is; the root objects are at 0.
+    int depth = 0;
     std::vector<std::function<void(ResolveScope&, ReadContext&)>> deferred;
     /// Logs an error naming file and path; loading goes on.
     void Error(const std::string& message);

@@ -1,6 +1,7 @@
 #include "engine/data/SceneFile.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/data/SceneVariant.h"
@@ -55,7 +56,7 @@ private:
 bool ReadVec3(const nlohmann::json& obj, const char* key, Vector3& out, ReadContext& ctx) {
     if (!obj.contains(key)) return false;
     if (!FieldTraits<Vector3>::Read(out, obj[key], ctx)) {
-        ctx.Error(std::string("bad ") + key + " " + obj[key].dump() + " at " + ctx.path);
+        ctx.Error(std::string("bad ") + key + " " + JsonBrief(obj[key]) + " at " + ctx.path);
         return false;
     }
     return true;
@@ -63,17 +64,17 @@ bool ReadVec3(const nlohmann::json& obj, const char* key, Vector3& out, ReadCont
 
 void ApplyObjectKeys(GameObject* go, const nlohmann::json& obj, ReadContext& ctx,
                      std::unordered_map<std::string, GameObject*>& ids) {
-    if (obj.contains("name") && obj["name"].is_string()) go->name = obj["name"].get<std::string>();
-    if (obj.contains("tag") && obj["tag"].is_string()) go->tag = obj["tag"].get<std::string>();
-    if (obj.contains("layer") && obj["layer"].is_number_integer()) {
-        const int l = obj["layer"].get<int>();
+    const JsonWhere where{ctx.file, ctx.path};
+    JsonRead(obj, "name", go->name, where);
+    JsonRead(obj, "tag", go->tag, where);
+    if (int l = 0; JsonRead(obj, "layer", l, where)) {
         if (l >= 0 && l < 32)
             go->layer = l;
         else
             ctx.Error("layer " + std::to_string(l) + " out of 0..31 at " + ctx.path);
     }
-    if (obj.contains("static") && obj["static"].is_boolean()) go->isStatic = obj["static"].get<bool>();
-    if (obj.contains("id") && obj["id"].is_string()) ids[obj["id"].get<std::string>()] = go;
+    JsonRead(obj, "static", go->isStatic, where);
+    if (std::string id; JsonRead(obj, "id", id, where)) ids[id] = go;
     Vector3 v;
     if (ReadVec3(obj, "position", v, ctx)) go->transform().SetLocalPosition(v);
     if (obj.contains("rotation")) {
@@ -156,7 +157,8 @@ GameObject* SceneFile::BuildObject(const nlohmann::json& obj, Scene& scene, Tran
         return nullptr;
     }
     const std::string savedPath = ctx.path;
-    const std::string label = obj.value("name", obj.value("prefab", std::string("?")));
+    const JsonWhere where{ctx.file, savedPath};
+    const std::string label = JsonGet(obj, "name", JsonGet(obj, "prefab", "?", where), where);
     ctx.path = savedPath.empty() ? label : savedPath + "/" + label;
     GameObject* go = nullptr;
     bool fromPrefab = false;
@@ -173,13 +175,20 @@ GameObject* SceneFile::BuildObject(const nlohmann::json& obj, Scene& scene, Tran
     }
     if (!go) go = e->CreateObjectIn(scene, label, parent);
     ApplyObjectKeys(go, obj, ctx, ids);
-    if (obj.contains("active") && obj["active"].is_boolean()) go->SetActive(obj["active"].get<bool>());
+    if (bool on = true; JsonRead(obj, "active", on, JsonWhere{ctx.file, ctx.path})) go->SetActive(on);
     ApplyComponents(go, obj, ctx, fromPrefab);
     if (obj.contains("children")) {
-        if (obj["children"].is_array())
-            for (const auto& c : obj["children"]) BuildObject(c, scene, &go->transform(), ctx, ids);
-        else
+        if (!obj["children"].is_array()) {
             ctx.Error("\"children\" must be a list at " + ctx.path);
+        } else if (ctx.depth + 1 >= kMaxObjectDepth) {
+            // Reading deeper would only run the reader out of stack; no scene of ours comes close.
+            ctx.Error("objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep at " +
+                      ctx.path + "; the children below are left out. Flatten the hierarchy.");
+        } else {
+            ++ctx.depth;
+            for (const auto& c : obj["children"]) BuildObject(c, scene, &go->transform(), ctx, ids);
+            --ctx.depth;
+        }
     }
     ctx.path = savedPath;
     return go;
@@ -230,7 +239,7 @@ bool SceneFile::Build(const nlohmann::json& doc, const std::string& fileLabel, S
     std::unordered_map<std::string, GameObject*> ids;
     if (doc.contains("generators") && doc["generators"].is_array()) {
         for (const auto& g : doc["generators"]) {
-            const std::string type = g.is_object() ? g.value("type", "") : "";
+            const std::string type = JsonGet(g, "type", "", JsonWhere{fileLabel, "generators"});
             auto it = Generators().find(type);
             if (it == Generators().end()) {
                 ctx.Error("unknown generator \"" + type + "\" (skipped)");

@@ -35,6 +35,8 @@ using SceneGenerator = std::function<bool(const nlohmann::json& params, Generato
 
 class SceneFile {
 public:
+    /// Levels of children a scene or prefab may nest; deeper ones are left out with an error.
+    static constexpr int kMaxObjectDepth = 64;
     /// Registers a generator run for {"type": name} entries of a scene's "generators" list.
     static void RegisterGenerator(const std::string& name, SceneGenerator g);
     /// Builds a parsed scene document into `scene` (lifecycle batched by the caller). False when any

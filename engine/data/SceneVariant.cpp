@@ -1,5 +1,6 @@
 #include "engine/data/SceneVariant.h"
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneFile.h"
 
@@ -113,7 +114,7 @@ std::shared_ptr<const json> Expand(std::shared_ptr<const json> doc, const std::s
     if (v.contains("remove") && v["remove"].is_array())
         for (const json& id : v["remove"])
             if (!id.is_string() || !RemoveById(d["objects"], id.get<std::string>()))
-                Log::Error(label + ": \"remove\" names " + id.dump() + ", which \"" + base +
+                Log::Error(label + ": \"remove\" names " + JsonBrief(id) + ", which \"" + base +
                            "\" does not have");
     if (v.contains("patch") && v["patch"].is_object())
         for (auto it = v["patch"].begin(); it != v["patch"].end(); ++it) {

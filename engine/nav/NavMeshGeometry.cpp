@@ -2,6 +2,7 @@
 // solid colliders of live objects as world triangles. Boxes go in as their twelve triangles,
 // spheres and capsules as their bounding boxes, mesh colliders triangle by triangle with the
 // normal turned up, since the level builder's winding is not to be trusted.
+#include "engine/core/JsonRead.h"
 #include "engine/nav/NavMeshSystem.h"
 
 #include "engine/core/GameObject.h"
@@ -62,9 +63,9 @@ NavMeshSettings NavMeshSystem::ReadSettings(const Scene& scene) {
             if (it.key() != f.name) continue;
             known = true;
             if (!it->is_number() || it->get<double>() < f.lo || it->get<double>() > f.hi)
-                Log::Error("Scene \"" + scene.name() + "\": settings.navmesh." + f.name + " = " + it->dump() +
-                           " is not a number from " + std::to_string(f.lo) + " to " + std::to_string(f.hi) +
-                           "; the default is used.");
+                Log::Error("Scene \"" + scene.name() + "\": settings.navmesh." + f.name + " = " +
+                           JsonBrief(*it) + " is not a number from " + std::to_string(f.lo) + " to " +
+                           std::to_string(f.hi) + "; the default is used.");
             else
                 *f.value = it->get<float>();
         }

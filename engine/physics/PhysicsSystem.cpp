@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
@@ -125,7 +126,7 @@ void PhysicsSystem::SceneLoaded(Scene& scene) {
     for (const auto& pr : pairs) {
         if (!pr.is_array() || pr.size() != 2 || !pr[0].is_number_integer() || !pr[1].is_number_integer() ||
             pr[0].get<int>() < 0 || pr[0].get<int>() > 31 || pr[1].get<int>() < 0 || pr[1].get<int>() > 31) {
-            Log::Error("Scene \"" + scene.name() + "\": physics.ignoreLayerPairs entry " + pr.dump() +
+            Log::Error("Scene \"" + scene.name() + "\": physics.ignoreLayerPairs entry " + JsonBrief(pr) +
                        " is not a pair of layers 0 to 31; it was skipped.");
             continue;
         }

@@ -1,6 +1,7 @@
 #include "engine/render/Animator.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
@@ -27,9 +28,11 @@ void Animator::Rebuild() {
     triggerCounts_.clear();
     current_.clear();
     built_ = true;
+    JsonWhere where{"animator controller of " + name(), ""};
     if (controller.is_string()) {
         // A named controller: content/animators/NAME.json.
         const std::string file = controller.get<std::string>();
+        where.file = "animators/" + file + ".json";
         if (!SceneFile::IsSafeName(file)) {
             Log::Error("Animator on " + name() + ": controller name \"" + file +
                        "\" must be a plain file name.");
@@ -55,11 +58,13 @@ void Animator::Rebuild() {
     }
     if (c.contains("states") && c["states"].is_array()) {
         for (auto& s : c["states"]) {
-            if (!s.is_object() || !s.contains("name")) continue;
+            where.path = "states";
+            if (!s.is_object() || !JsonRead(s, "name", where.path, where)) continue;
             State st;
-            st.name = s.value("name", "");
-            st.fps = s.value("fps", 8.0f);
-            st.loop = s.value("loop", true);
+            st.name = where.path;
+            where.path = "states/" + st.name;
+            st.fps = JsonGet(s, "fps", 8.0f, where);
+            st.loop = JsonGet(s, "loop", true, where);
             if (s.contains("frames") && s["frames"].is_array())
                 for (auto& f : s["frames"])
                     if (f.is_string())
@@ -75,10 +80,11 @@ void Animator::Rebuild() {
         for (auto& t : c["transitions"]) {
             if (!t.is_object()) continue;
             Transition tr;
-            tr.from = t.value("from", "*");
-            tr.to = t.value("to", "");
-            tr.trigger = t.value("trigger", "");
-            tr.exitTime = t.value("exitTime", -1.0f);
+            where.path = "transitions";
+            tr.from = JsonGet(t, "from", "*", where);
+            tr.to = JsonGet(t, "to", "", where);
+            tr.trigger = JsonGet(t, "trigger", "", where);
+            tr.exitTime = JsonGet(t, "exitTime", -1.0f, where);
             if (t.contains("when") && t["when"].is_object())
                 for (auto& [k, v] : t["when"].items()) tr.when[k] = v.is_boolean() && v.get<bool>();
             if (!Find(tr.to)) {
@@ -90,7 +96,9 @@ void Animator::Rebuild() {
         }
     }
     baseLocalPosition_ = transform().localPosition();
-    const std::string entry = c.value("entry", states_.empty() ? std::string() : states_.front().name);
+    where.path.clear();
+    const std::string entry =
+        JsonGet(c, "entry", states_.empty() ? std::string() : states_.front().name, where);
     if (Find(entry)) Enter(entry);
 }
 

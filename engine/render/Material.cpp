@@ -83,9 +83,11 @@ std::shared_ptr<Material> Material::FromJson(const nlohmann::json& j, std::strin
             if (!ReadColor(v, m->color)) bad(key);
         } else if (key == "texture") {
             if (v.is_null()) continue;
-            std::string tex = v.is_string()
-                                  ? v.get<std::string>()
-                                  : (v.is_object() ? v.value("asset", std::string()) : std::string());
+            std::string tex;
+            if (v.is_string())
+                tex = v.get<std::string>();
+            else if (v.is_object() && v.contains("asset") && v["asset"].is_string())
+                tex = v["asset"].get<std::string>();
             if (tex.empty()) {
                 bad(key);
                 continue;

@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Sprite.h"
@@ -133,16 +134,29 @@ const bool kLoaders = [] {
         // A sprite is one picture, not a tiling: filtering at its edges must not pull in the
         // opposite edge (a line of the arm's bottom above the hand).
         tex->repeat = false;
+        const JsonWhere where{"asset manifest", "assets/" + i.name};
+        // A list of `n` finite numbers under `key`; false (logged when present) otherwise.
+        auto numbers = [&](const char* key, float* out, size_t n) {
+            if (!i.extra.contains(key)) return false;
+            const auto& a = i.extra[key];
+            bool ok = a.is_array() && a.size() == n;
+            for (size_t k = 0; ok && k < n; ++k) ok = JsonIs<float>(a[k]);
+            if (!ok) {
+                Log::Error(where.file + ": \"" + key + "\" of sprite \"" + i.name + "\" must be " +
+                           std::to_string(n) + " numbers; the default is used. Rebuild the assets.");
+                return false;
+            }
+            for (size_t k = 0; k < n; ++k) out[k] = a[k].get<float>();
+            return true;
+        };
         Vector2 pivot(0.5f, 0.5f);
-        if (i.extra.contains("pivot") && i.extra["pivot"].is_array() && i.extra["pivot"].size() == 2)
-            pivot = Vector2(i.extra["pivot"][0].get<float>(), i.extra["pivot"][1].get<float>());
-        const float ppu = i.extra.value("pixelsPerUnit", 100.0f);
+        float p[2];
+        if (numbers("pivot", p, 2)) pivot = Vector2(p[0], p[1]);
+        const float ppu = JsonGet(i.extra, "pixelsPerUnit", 100.0f, where);
         std::shared_ptr<Sprite> s;
-        if (i.extra.contains("rect") && i.extra["rect"].is_array() && i.extra["rect"].size() == 4) {
-            auto& r = i.extra["rect"];
-            s = Sprite::Create(
-                tex, Vector4(r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()),
-                pivot, ppu);
+        float r[4];
+        if (numbers("rect", r, 4)) {
+            s = Sprite::Create(tex, Vector4(r[0], r[1], r[2], r[3]), pivot, ppu);
         } else {
             s = Sprite::Create(tex, pivot, ppu);
         }
