@@ -10,6 +10,10 @@ struct State {
     std::function<void(InputFrame&)> binder;
     std::unordered_map<std::string, bool> virtualButtons;
     std::unordered_map<std::string, float> virtualAxes;
+    bool virtualMouse[3] = {false, false, false};
+    // What the devices alone held, for the any-key queries.
+    std::unordered_set<std::string> deviceButtons, prevDeviceButtons;
+    bool deviceMouse[3] = {false, false, false}, prevDeviceMouse[3] = {false, false, false};
 };
 State& S() {
     static State s;
@@ -30,13 +34,23 @@ void Input::BeginFrame() {
     s.cur = InputFrame{};
     if (s.source) s.source->Poll(s.cur);
     if (s.binder) s.binder(s.cur);
+    s.prevDeviceButtons = std::move(s.deviceButtons);
+    s.deviceButtons = s.cur.buttons;
+    for (int b = 0; b < 3; ++b) {
+        s.prevDeviceMouse[b] = s.deviceMouse[b];
+        s.deviceMouse[b] = s.cur.mouse[b];
+        if (s.virtualMouse[b]) s.cur.mouse[b] = true;
+    }
     for (auto& [name, held] : s.virtualButtons)
         if (held) s.cur.buttons.insert(name);
     for (auto& [name, v] : s.virtualAxes) s.cur.axes[name] += v;
     if (simulateMouseWithTouches && !s.cur.touches.empty()) {
         const Touch& t = s.cur.touches.front();
         s.cur.mousePosition = t.position;
-        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) s.cur.mouse[0] = true;
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+            s.cur.mouse[0] = true;
+            s.deviceMouse[0] = true;
+        }
     }
 }
 
@@ -46,6 +60,9 @@ void Input::Reset() {
     s.prev = InputFrame{};
     s.virtualButtons.clear();
     s.virtualAxes.clear();
+    s.deviceButtons.clear();
+    s.prevDeviceButtons.clear();
+    for (int b = 0; b < 3; ++b) s.virtualMouse[b] = s.deviceMouse[b] = s.prevDeviceMouse[b] = false;
     Cursor::lockState = CursorLockMode::None;
     Cursor::visible = true;
 }
@@ -81,26 +98,31 @@ Touch Input::GetTouch(int i) {
 const std::vector<Touch>& Input::touches() { return S().cur.touches; }
 
 bool Input::anyKey() {
-    const InputFrame& c = S().cur;
-    return !c.keys.empty() || c.mouse[0] || c.mouse[1] || c.mouse[2] || !c.buttons.empty();
+    const State& s = S();
+    return !s.cur.keys.empty() || s.deviceMouse[0] || s.deviceMouse[1] || s.deviceMouse[2] ||
+           !s.deviceButtons.empty();
 }
 
 bool Input::anyKeyDown() {
-    const InputFrame &c = S().cur, &p = S().prev;
-    for (auto& k : c.keys)
-        if (!p.keys.count(k)) return true;
+    const State& s = S();
+    for (auto& k : s.cur.keys)
+        if (!s.prev.keys.count(k)) return true;
     for (int i = 0; i < 3; ++i)
-        if (c.mouse[i] && !p.mouse[i]) return true;
-    for (auto& b : c.buttons)
-        if (!p.buttons.count(b)) return true;
+        if (s.deviceMouse[i] && !s.prevDeviceMouse[i]) return true;
+    for (auto& b : s.deviceButtons)
+        if (!s.prevDeviceButtons.count(b)) return true;
     return false;
 }
 
 void Input::SetVirtualButton(const std::string& name, bool held) { S().virtualButtons[name] = held; }
 void Input::SetVirtualAxis(const std::string& name, float value) { S().virtualAxes[name] = value; }
+void Input::SetVirtualMouseButton(int button, bool held) {
+    if (button >= 0 && button < 3) S().virtualMouse[button] = held;
+}
 void Input::ClearVirtual() {
     S().virtualButtons.clear();
     S().virtualAxes.clear();
+    for (bool& b : S().virtualMouse) b = false;
 }
 
 } // namespace engine

@@ -80,7 +80,8 @@ public:
     /// Touch i of this frame; a default touch when out of range.
     static Touch GetTouch(int i);
     static const std::vector<Touch>& touches();
-    /// Any key, mouse button or named button held / pressed this frame.
+    /// Any key, mouse button or named button of a device held / pressed this frame; what on-screen
+    /// controls hold through the virtual calls below does not count (touching them is no key).
     static bool anyKey();
     static bool anyKeyDown();
 
@@ -91,6 +92,9 @@ public:
     static void SetVirtualButton(const std::string& name, bool held);
     /// Sets a virtual axis value added to the devices' (on-screen stick); stays until changed.
     static void SetVirtualAxis(const std::string& name, float value);
+    /// Holds mouse button 0..2 down from the next frame on (an on-screen stand-in for a click) until
+    /// released; other numbers are ignored.
+    static void SetVirtualMouseButton(int button, bool held);
     static void ClearVirtual();
 
     /// Installs the source polled each frame (not owned); null means no input.
