@@ -18,6 +18,7 @@
 #include "src/game/GameControllerScript.h"
 
 #include <cmath>
+#include <cstdio>
 
 using namespace engine;
 
@@ -109,6 +110,10 @@ void CraftersScript::ThrowPlayer() {
         player->LookAt(Vector3(m.x, player->position().y, m.z));
     }
     if (cc) cc->SetEnabled(true);
+    char line[96];
+    std::snprintf(line, sizeof line, "Crafters threw the player to (%.0f, %.0f) before the teacher and left.",
+                  playerThrowSpot.x, playerThrowSpot.z);
+    Log::Info(line);
     if (gc) gc->DespawnCrafters();
     // Gone for the scene even when the controller does not know him as its Crafters.
     if (gameObject().activeSelf()) {
