@@ -19,6 +19,8 @@ public:
 
     static void Reflect(engine::TypeBuilder<CraftersTriggerScript>& t);
 
+    /// The player walking in sends Crafters to `goTarget`.
     void OnTriggerEnter(engine::Collider& other) override;
+    /// The player walking out sends him fleeing to `fleeTarget`, shown for 3 s.
     void OnTriggerExit(engine::Collider& other) override;
 };
