@@ -28,7 +28,8 @@ bool AutoplayBot::PlayJumpRope(const Vector3& pos, float dt) {
     if (!ropeGame_) {
         ropeGame_ = true;
         ropeJumped_ = false;
-        Log::Info("autoplay: in Playtime's jump rope near " + BotText::Where(pos) + ".");
+        Log::Info("autoplay: in Playtime's jump rope near " + BotText::Where(pos) + " at " +
+                  BotText::Fixed(Elapsed()) + " s.");
     }
     ReleaseControls();
     // The game holds the player: neither the way nor the time to the spot counts meanwhile.
