@@ -118,4 +118,36 @@ TEST(PlaytimeInTheSchool, TouchingHerStartsTheJumpRopeAndATimedClickEndsIt) {
     EXPECT_NEAR(s.playtime->playCool, 15.0f, 0.2f);
 }
 
+TEST(PlaytimeInTheSchool, HerLooksAndTheSwingingRopeFollowTheirAnimators) {
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School")) << "build the target assets";
+    School s;
+    ASSERT_TRUE(s.Load());
+    Animator* looks = s.playtime->animator.get();
+    s.f.Step(70);
+    EXPECT_EQ(looks->currentState(), "Jump") << "she jumps rope as she goes";
+    s.playtime->playCool = 15; // as after a game whose rope was cut
+    s.playtime->Disappoint();
+    s.f.Step(1);
+    EXPECT_EQ(looks->currentState(), "Sad");
+    s.playtime->playCool = -0.01f; // her cooldown has run out
+    s.f.Step(1);
+    EXPECT_EQ(looks->currentState(), "Stand");
+
+    // The rope on the jump-rope screen: resting, then one swing per trigger, shown on its image.
+    Animator* rope = s.rope->rope.get();
+    auto* image = rope->GetComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    s.ps->ActivateJumpRope();
+    s.f.Step(2);
+    EXPECT_EQ(rope->currentState(), "Idle");
+    ASSERT_TRUE(s.f.StepUntil([&] { return rope->currentState() == "Swing"; }, 90));
+    const auto first = image->sprite;
+    s.f.Step(40);
+    EXPECT_EQ(rope->currentState(), "Swing");
+    EXPECT_NE(image->sprite, first) << "the rope comes closer";
+    EXPECT_EQ(image->sprite, rope->currentFrame());
+    s.f.Step(25);
+    EXPECT_EQ(rope->currentState(), "Idle") << "back at rest once the swing arrived";
+}
+
 } // namespace
