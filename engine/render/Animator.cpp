@@ -180,15 +180,20 @@ void Animator::Update(float seconds) {
 
 void Animator::Update() { Update(unscaledTime ? Time::unscaledDelta() : Time::delta()); }
 
-void Animator::Show() {
+std::shared_ptr<Sprite> Animator::currentFrame() const {
     const State* s = Find(current_);
-    if (!s || s->frames.empty()) return;
-    auto* sr = gameObject().GetComponentInChildren<SpriteRenderer>(true);
-    if (!sr) return;
+    if (!s || s->frames.empty()) return nullptr;
     const size_t n = s->frames.size();
     size_t i = static_cast<size_t>(std::floor(stateTime_ * s->fps));
     i = s->loop ? i % n : std::min(i, n - 1);
-    sr->sprite = s->frames[i];
+    return s->frames[i];
+}
+
+void Animator::Show() {
+    std::shared_ptr<Sprite> frame = currentFrame();
+    if (!frame) return;
+    auto* sr = gameObject().GetComponentInChildren<SpriteRenderer>(true);
+    if (sr) sr->sprite = std::move(frame);
 }
 
 VORTELAK_COMPONENT(Animator);

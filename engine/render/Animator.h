@@ -52,6 +52,9 @@ public:
     const std::string& currentState() const { return current_; }
     /// Seconds spent in the current state.
     float stateTime() const { return stateTime_; }
+    /// The frame the current state shows now (null before the controller is read or without frames),
+    /// for drawings that are not a SpriteRenderer, such as an interface image.
+    std::shared_ptr<Sprite> currentFrame() const;
     /// Re-reads `controller` (after code changed it) and starts at the entry state.
     void Rebuild();
 

@@ -166,6 +166,7 @@ void AutoplayBot::Update() {
     if (clickCooldown_ > 0) clickCooldown_ -= dt;
     if (fleeCooldown_ > 0) fleeCooldown_ -= dt;
     if (itemCooldown_ > 0) itemCooldown_ -= dt;
+    if (PlayJumpRope(pos, dt)) return;
     MarkPassed(pos);
     WatchPhase(pos);
     if (target_ >= 0 && !facing_ &&

@@ -17,7 +17,8 @@
 //
 // AutoplayBot.cpp runs the frame; AutoplayBotScreens.cpp plays the screens without a player;
 // AutoplayBotTour.cpp keeps the spots and the tour; AutoplayBotSteer.cpp steers, clicks and keeps
-// clear of the teacher; AutoplayBotItems.cpp uses the inventory.
+// clear of the teacher; AutoplayBotItems.cpp uses the inventory; AutoplayBotJumpRope.cpp jumps
+// Playtime's rope.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -235,6 +236,10 @@ private:
     /// The hunting teacher's object when it is in the school, else null.
     engine::GameObject* Teacher() const;
 
+    // AutoplayBotJumpRope.cpp
+    /// Jumps Playtime's rope while her game holds the player; true while it does.
+    bool PlayJumpRope(const engine::Vector3& pos, float dt);
+
     // AutoplayBotItems.cpp
     /// Picks an item to use now; true while an item use holds the controls this frame.
     bool UseItems(const engine::Vector3& pos, float dt);
@@ -312,6 +317,9 @@ private:
     int pickupsTaken_ = 0;
     int lastItemCount_ = 0;
     std::vector<std::string> reached_;
+    // The jump rope: a game is on, and the swing in flight has been jumped.
+    bool ropeGame_ = false;
+    bool ropeJumped_ = false;
     /// The bot's own choices, seeded from the game's random stream.
     std::mt19937 rng_;
 };
