@@ -175,4 +175,32 @@ TEST(SchoolPrincipal, ARunningPlayerSeenByThePrincipalEndsInTheLockedOffice) {
     EXPECT_EQ(text->text->text, "");
 }
 
+TEST(SchoolPrincipal, ThePrincipalWalksUpToABullyingBullyAndHeVanishes) {
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"));
+    School s;
+    ASSERT_TRUE(s.principal && s.bully);
+    s.gc->bully->SetActive(true);
+    s.principal->gameObject().SetActive(true);
+    s.f.Step(2);
+    // The player off in a classroom; the bully across the spawn hall, bullying; the principal
+    // 15 units down the same hall.
+    auto* cc = s.player->GetComponent<CharacterController>();
+    cc->SetEnabled(false);
+    s.player->transform().SetPosition({65, 4, 65});
+    cc->SetEnabled(true);
+    s.bully->transform().SetPosition({135, 5, 135});
+    s.bully->active = true;
+    s.bully->waitTime = 1000;
+    s.bully->guilt = 10;
+    ASSERT_TRUE(s.principal->agent->Warp({150, 0, 135}));
+    s.f.Step(3);
+    EXPECT_TRUE(s.principal->bullySeen) << "he saw the bully bullying";
+    ASSERT_TRUE(s.f.StepUntil([&] { return !s.bully->active; }, 60 * 5))
+        << "the principal stands at (" << s.principal->transform().position().x << ", "
+        << s.principal->transform().position().z << ")";
+    EXPECT_LT(s.bully->transform().position().y, -10.0f);
+    s.f.Step(3);
+    EXPECT_FALSE(s.principal->bullySeen) << "cleared as the bully left his volume";
+}
+
 } // namespace
