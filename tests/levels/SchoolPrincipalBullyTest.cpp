@@ -203,4 +203,24 @@ TEST(SchoolPrincipal, ThePrincipalWalksUpToABullyingBullyAndHeVanishes) {
     EXPECT_FALSE(s.principal->bullySeen) << "cleared as the bully left his volume";
 }
 
+TEST(SchoolPrincipal, TheWhistleBringsHimAtSpeedHundredWithHisAnswer) {
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"));
+    School s;
+    ASSERT_NE(s.principal, nullptr);
+    s.principal->gameObject().SetActive(true);
+    s.f.Step(2);
+    s.principal->audioQueue->SetEnabled(false); // keeps what he queues readable
+    s.gc->CollectItem(Item::Whistle);
+    s.gc->SelectSlot0();
+    s.f.input().SetMouseButton(1, true);
+    s.f.Step();
+    s.f.input().SetMouseButton(1, false);
+    s.f.Step();
+    EXPECT_EQ(s.gc->item[0], Item::Nothing) << "the whistle is used up";
+    EXPECT_TRUE(s.principal->summoned());
+    EXPECT_FLOAT_EQ(s.principal->agent->speed, 100.0f);
+    ASSERT_GE(s.principal->audioQueue->audioInQueue, 1);
+    EXPECT_EQ(s.principal->audioQueue->audioQueue[0], s.gc->aud_Coming);
+}
+
 } // namespace
