@@ -38,4 +38,6 @@ inline constexpr const char* TapePlayer = "TapePlayer";
 inline constexpr const char* PayPhone = "PayPhone";
 inline constexpr const char* BSODAMachine = "BSODAMachine";
 inline constexpr const char* ZestyMachine = "ZestyMachine";
+/// The player's own object, which the summoned principal stops at.
+inline constexpr const char* PlayerObject = "Player";
 } // namespace ObjectNames

@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "src/bot/AutoplayBot.h"
 #include "src/bot/BotRoute.h"
+#include "src/characters/PrincipalScript.h"
 #include "src/game/GameControllerScript.h"
 #include "src/levels/LevelBuilder.h"
 #include "src/player/PlayerScript.h"
@@ -107,6 +108,10 @@ struct Watch {
 
     void Frame(const School& s, const Vector3& before, float yawBefore) {
         const Vector3 p = s.player->transform().position();
+        // A detention carries the player onto the principal's office spot: no move of the bot's.
+        const PrincipalScript* principal = FindObjectOfType<PrincipalScript>();
+        const bool carried = principal && BotMath::FlatDistance(p, principal->officePlayerPosition) < 0.01f &&
+                             BotMath::FlatDistance(p, before) > 1.0f;
         const float yaw = BotMath::YawOf(s.player->transform().forward());
         const float moved = BotMath::FlatDistance(p, before);
         walked += moved;
@@ -130,7 +135,7 @@ struct Watch {
             ++framesOffMesh;
             worst = p;
         }
-        if (moved > 1e-4f && Input::GetAxis("Forward") == 0) ++movesWithoutForward;
+        if (moved > 1e-4f && Input::GetAxis("Forward") == 0 && !carried) ++movesWithoutForward;
         if (std::fabs(BotMath::DeltaYaw(yawBefore, yaw)) > 1e-3f && Input::GetAxis("Mouse X") == 0)
             ++turnsWithoutMouse;
     }
