@@ -27,6 +27,7 @@ void CameraRhythmZoom::Start() {
     targetCamera = Camera::main();
     if (targetCamera) {
         originalFOV = targetCamera->fieldOfView;
+        writtenFOV_ = originalFOV;
         isInitialized = true;
     } else {
         Log::Warning("CameraRhythmZoom '" + gameObject().name +
@@ -52,6 +53,10 @@ void CameraRhythmZoom::LateUpdate() {
     if (!isInitialized || !targetCamera || !hedefMuzikKaynaki) return;
     const float dt = Time::unscaledDelta();
     Camera& cam = *targetCamera;
+    // A view set by someone else since our last frame (the camera script applies the player's chosen
+    // field of view every frame, the options slider a new one) is the new base: the zoom narrows the
+    // player's view instead of pulling it back to the one of the first frame.
+    if (cam.fieldOfView != writtenFOV_) originalFOV = cam.fieldOfView;
     if (hedefMuzikKaynaki->isPlaying()) {
         FollowBeat(dt, IsBeat(MeasureLoudness(*hedefMuzikKaynaki, sampleData), rhythmThreshold));
         cam.fieldOfView = Lerp(cam.fieldOfView, originalFOV - currentZoom, dt * kFovFollowRate);
@@ -59,6 +64,7 @@ void CameraRhythmZoom::LateUpdate() {
         currentZoom = Lerp(currentZoom, 0.0f, dt * kCutReturnRate);
         cam.fieldOfView = Lerp(cam.fieldOfView, originalFOV - currentZoom, dt * kFovRestRate);
     }
+    writtenFOV_ = cam.fieldOfView;
 }
 
 VORTELAK_COMPONENT(CameraRhythmZoom);

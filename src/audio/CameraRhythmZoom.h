@@ -1,7 +1,8 @@
 #pragma once
 // Narrows the main camera's field of view on the loud moments of a music source, with a springy
-// bounce or a hard cut, and keeps steering it back to the base taken at the start. Runs on real
-// time after every frame's updates, so it also moves while the game is paused.
+// bounce or a hard cut, and steers it back to its base between beats. The base is the view at the
+// start, or the one someone else (the camera script, the options) set since the zoom's last frame.
+// Runs on real time after every frame's updates, so it also moves while the game is paused.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"
@@ -34,7 +35,7 @@ public:
     float CurrentZoom() const { return currentZoom; }
     /// The spring's speed in degrees per second (springy style).
     float ZoomVelocity() const { return zoomVelocity; }
-    /// The camera's field of view when the behaviour started, degrees.
+    /// The base field of view in degrees: the camera's at the start, or the last one set by others.
     float OriginalFOV() const { return originalFOV; }
     /// A main camera was found before the first frame.
     bool IsInitialized() const { return isInitialized; }
@@ -48,6 +49,8 @@ private:
     float currentZoom = 0;
     float zoomVelocity = 0;
     bool isInitialized = false;
+    /// The field of view this behaviour left on the camera last frame.
+    float writtenFOV_ = 60;
 };
 
 VORTELAK_ENUM(ZoomStili, "AnimasyonluYayli", "NetVeSert")

@@ -36,8 +36,8 @@ void OkulKizartmaEffector::EtrafiKizart() {
 
 Routine OkulKizartmaEffector::KizartmaRoutine() {
     Camera* cam = targetCamera.get();
-    const float startFov = cam ? cam->fieldOfView : 0.0f;
-    endFov_ = startFov + targetFOVAdd;
+    baseFov_ = cam ? cam->fieldOfView : 0.0f;
+    writtenFov_ = baseFov_;
     const Color startAmbient = RenderSettings::ambientLight;
     const Color startFog = RenderSettings::fogColor;
     Light* light = mainDirectionalLight.get();
@@ -47,7 +47,7 @@ Routine OkulKizartmaEffector::KizartmaRoutine() {
     // A blend of no length goes straight to red.
     float elapsed = 0;
     if (transitionDuration <= 0) {
-        if (cam) cam->fieldOfView = endFov_;
+        WidenView(1);
         RenderSettings::ambientLight = targetRedColor;
         RenderSettings::fogColor = targetRedColor;
         if (light) light->color = targetRedColor;
@@ -57,7 +57,7 @@ Routine OkulKizartmaEffector::KizartmaRoutine() {
         elapsed += Time::delta();
         const float t = Clamp01(elapsed / transitionDuration);
         const float s = SmoothStep01(t);
-        if (Camera* c = targetCamera.get()) c->fieldOfView = startFov + s * targetFOVAdd;
+        WidenView(s);
         RenderSettings::ambientLight = Blend(startAmbient, targetRedColor, s);
         RenderSettings::fogColor = Blend(startFog, targetRedColor, s);
         if (Light* l = mainDirectionalLight.get()) l->color = Blend(startLight, targetRedColor, s);
@@ -66,10 +66,19 @@ Routine OkulKizartmaEffector::KizartmaRoutine() {
     complete_ = true;
 }
 
+void OkulKizartmaEffector::WidenView(float s) {
+    Camera* cam = targetCamera.get();
+    if (!cam) return;
+    // A view set by someone else since our last frame (the camera script applies the player's chosen
+    // field of view every frame) is the new base, so the school widens the player's own view.
+    if (cam->fieldOfView != writtenFov_) baseFov_ = cam->fieldOfView;
+    cam->fieldOfView = baseFov_ + s * targetFOVAdd;
+    writtenFov_ = cam->fieldOfView;
+}
+
 void OkulKizartmaEffector::LateUpdate() {
-    // The camera script puts the player's chosen view back every frame; the red school keeps its
-    // wider one for the rest of the scene.
-    if (complete_ && targetCamera) targetCamera->fieldOfView = endFov_;
+    // The red school keeps its wider view for the rest of the scene.
+    if (complete_) WidenView(1);
 }
 
 VORTELAK_COMPONENT(OkulKizartmaEffector);

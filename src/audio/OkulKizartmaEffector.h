@@ -41,7 +41,10 @@ public:
 
 private:
     engine::Routine KizartmaRoutine();
+    /// Sets the view to its base plus `s` (0 to 1) of the widening.
+    void WidenView(float s);
 
     bool complete_ = false;
-    float endFov_ = 0;
+    float baseFov_ = 0;
+    float writtenFov_ = 0;
 };

@@ -104,12 +104,28 @@ TEST(CameraRhythmZoom, WhenTheMusicStopsTheZoomAndViewGoBackToTheBase) {
     r.f.Step(2);
     ASSERT_EQ(r.zoom->CurrentZoom(), 10.0f);
     r.music->Stop();
-    r.camera->fieldOfView = 90; // some other change of the view: pulled back too
     r.f.Step();
     EXPECT_NEAR(r.zoom->CurrentZoom(), 5.0f, 1e-4f);                                 // dt × 15 of the way
-    EXPECT_NEAR(r.camera->fieldOfView, 90.0f + (55.0f - 90.0f) * (kDt * 20), 1e-3f); // dt × 20 of the way
+    EXPECT_NEAR(r.camera->fieldOfView, 50.0f + (55.0f - 50.0f) * (kDt * 20), 1e-3f); // dt × 20 of the way
     r.f.Step(60);
     EXPECT_NEAR(r.camera->fieldOfView, 60.0f, 1e-3f);
+    EXPECT_EQ(r.zoom->OriginalFOV(), 60.0f);
+}
+
+// The camera script applies the player's chosen view every frame, the options slider a new one: the
+// zoom narrows that view and never pulls it back to the one of the first frame.
+TEST(CameraRhythmZoom, AViewSetByOthersIsTheBaseItNarrows) {
+    ZoomRig r(ZoomStili::NetVeSert, Tone(0.5f));
+    r.camera->fieldOfView = 80;
+    r.f.Step(5);
+    EXPECT_EQ(r.camera->fieldOfView, 80.0f) << "silent: the chosen view holds";
+    r.music->Play();
+    for (int i = 0; i < 3; ++i) {
+        r.camera->fieldOfView = 80; // what the camera script does in its update
+        r.f.Step();
+    }
+    EXPECT_EQ(r.zoom->OriginalFOV(), 80.0f);
+    EXPECT_NEAR(r.camera->fieldOfView, 70.0f, 1e-4f);
 }
 
 TEST(CameraRhythmZoom, WithoutAMainCameraItSaysSoAndDoesNothing) {

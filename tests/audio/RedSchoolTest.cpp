@@ -80,9 +80,10 @@ TEST(RedSchool, BlendsSmoothlyToExactRedOverThreeAndAHalfSeconds) {
     EXPECT_TRUE(r.red->IsComplete());
     ExpectColor(RenderSettings::ambientLight, kRed, "ambient stays");
     EXPECT_EQ(r.camera->fieldOfView, 75.0f);
-    r.camera->fieldOfView = 60; // what the camera script does each frame: the wide view is kept
+    // The camera script applies the player's chosen view every frame: the school widens that one.
+    r.camera->fieldOfView = 80;
     r.f.Step();
-    EXPECT_EQ(r.camera->fieldOfView, 75.0f);
+    EXPECT_EQ(r.camera->fieldOfView, 95.0f);
 }
 
 TEST(RedSchool, OtherModesChangeNothingAndDoNotUseItUp) {
