@@ -8,6 +8,7 @@
 #include "engine/audio/MidiPlayer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/RectTransform.h"
 #include "src/audio/BossMusicManager.h"
 #include "src/audio/CameraRhythmZoom.h"
 #include "src/audio/ChaseMusicManager.h"
@@ -59,6 +60,19 @@ TEST(MusicScenes, TheHuntPlaysTheChaseTrackThatTheHudAndCameraFollow) {
     f.Step();
     EXPECT_TRUE(source->isPlaying());
     EXPECT_TRUE(shake->HasTriggered());
+
+    // Over ten seconds of the track the counter jolts on its loud moments and the view narrows.
+    RectTransform* counter = shake->sallanacakHudler[0].get();
+    const Vector2 rest(shake->OriginalPosition(0).x, shake->OriginalPosition(0).y);
+    int jolts = 0, narrowed = 0;
+    for (int i = 0; i < 600; ++i) {
+        f.Step();
+        jolts += glm::length(counter->anchoredPosition - rest) > 1.0f;
+        narrowed += Camera::main()->fieldOfView < zoom->OriginalFOV() - 0.5f;
+    }
+    EXPECT_GT(jolts, 30);
+    EXPECT_LT(jolts, 300) << "it settles between beats";
+    EXPECT_GT(narrowed, 30);
     EXPECT_EQ(f.CountLog(LogLevel::Error), 0);
 }
 
