@@ -39,3 +39,8 @@ inline constexpr const char* PayPhone = "PayPhone";
 inline constexpr const char* BSODAMachine = "BSODAMachine";
 inline constexpr const char* ZestyMachine = "ZestyMachine";
 } // namespace ObjectNames
+
+/// The player's object name, which the secret room compares exactly.
+namespace ObjectNames {
+inline constexpr const char* Player = "Player";
+} // namespace ObjectNames
