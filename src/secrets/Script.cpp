@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
@@ -61,6 +62,9 @@ void Script::Update() {
     // Without a device there is nothing to wait for, so the room does not keep the player forever.
     if (!played || (audioDevice && audioDevice->isPlaying())) return;
     if (NullDefeated() || App::isEditor()) {
+        // The menu does not free the pointer itself, and the room's player had locked it.
+        Cursor::lockState = CursorLockMode::None;
+        Cursor::visible = true;
         if (Engine* e = Engine::Get()) e->LoadScene(SceneNames::MainMenu);
     } else {
         App::Quit();

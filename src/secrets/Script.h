@@ -40,6 +40,7 @@ public:
     void Awake() override;
     /// The object named exactly "Player" starts the line, once.
     void OnTriggerEnter(engine::Collider& other) override;
-    /// Once the line is over: "MainMenu" after the Null (or in an editor), quit otherwise.
+    /// Once the line is over: "MainMenu" after the Null (or in an editor), with the pointer freed for
+    /// it; quit otherwise.
     void Update() override;
 };

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/player/PlayerScript.h"
@@ -162,8 +163,12 @@ TEST(SecretRoom, AfterTheNullClipOnePlaysAndTheMenuFollows) {
     EXPECT_EQ(r.device->clip, r.clips[1]);
     r.f.StepSeconds(1.5);
     EXPECT_EQ(ActiveSceneName(), "Play") << "clip 1 is two seconds long";
+    Cursor::lockState = CursorLockMode::Locked;
+    Cursor::visible = false;
     r.f.StepSeconds(0.7);
     EXPECT_EQ(ActiveSceneName(), "MainMenu");
+    EXPECT_EQ(Cursor::lockState, CursorLockMode::None) << "the menu gets a free pointer";
+    EXPECT_TRUE(Cursor::visible);
     EXPECT_FALSE(r.f.engine().quitRequested());
 }
 
