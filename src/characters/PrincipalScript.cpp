@@ -140,7 +140,7 @@ void PrincipalScript::GoAfterBully() {
 void PrincipalScript::OnTriggerStay(Collider& other) {
     const GameObject& go = other.gameObject();
     if (go.name == ObjectNames::OfficeTrigger) inOffice = true;
-    if (summon_ && go.name == ObjectNames::PlayerObject) {
+    if (summon_ && go.name == ObjectNames::Player) {
         summon_ = false;
         if (agent) agent->speed = kArrivedSpeed;
     }

@@ -38,6 +38,6 @@ inline constexpr const char* TapePlayer = "TapePlayer";
 inline constexpr const char* PayPhone = "PayPhone";
 inline constexpr const char* BSODAMachine = "BSODAMachine";
 inline constexpr const char* ZestyMachine = "ZestyMachine";
-/// The player's own object, which the summoned principal stops at.
-inline constexpr const char* PlayerObject = "Player";
+/// The player's own object: the summoned principal stops at it, the secret room compares it exactly.
+inline constexpr const char* Player = "Player";
 } // namespace ObjectNames
