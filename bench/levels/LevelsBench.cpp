@@ -88,6 +88,11 @@ void BM_SchoolHuntFrame(benchmark::State& state) {
     ChaseFrames(state, e, *gc, teacher->GetComponent<engine::NavMeshAgent>(),
                 teacher->transform().position());
     state.counters["spoopMode"] = gc->spoopMode ? 1 : 0;
+    int awake = 0;
+    for (engine::GameObject* c : {gc->principal.get(), gc->crafters.get(), gc->playtime.get(),
+                                  gc->gottaSweep.get(), gc->bully.get(), gc->firstPrize.get()})
+        awake += c && c->activeInHierarchy() ? 1 : 0;
+    state.counters["charactersAwake"] = awake;
 }
 BENCHMARK(BM_SchoolHuntFrame)->Unit(benchmark::kMicrosecond);
 
@@ -96,6 +101,9 @@ void BM_SchoolHuntFrameTeacherOnly(benchmark::State& state) {
     engine::Engine e;
     GameControllerScript* gc = LoadSchool(e, state);
     if (!gc) return;
+    for (int i = 0; i < 10; ++i) e.Step(1.0 / 60);
+    // The hunt wakes the characters; they are put back to sleep after it.
+    gc->ActivateSpoopMode();
     int off = 0;
     for (engine::GameObject* c : {gc->principal.get(), gc->crafters.get(), gc->playtime.get(),
                                   gc->gottaSweep.get(), gc->bully.get(), gc->firstPrize.get()}) {
@@ -104,8 +112,6 @@ void BM_SchoolHuntFrameTeacherOnly(benchmark::State& state) {
             ++off;
         }
     }
-    for (int i = 0; i < 10; ++i) e.Step(1.0 / 60);
-    gc->ActivateSpoopMode();
     engine::GameObject* teacher = gc->morvo.get();
     ChaseFrames(state, e, *gc, teacher->GetComponent<engine::NavMeshAgent>(),
                 teacher->transform().position());
