@@ -246,6 +246,12 @@ private:
     /// Selects the slot with the number key, then right-clicks a frame later.
     void BeginUse(int slot, const char* why);
 
+    // AutoplayBotFirstPrize.cpp
+    /// Waits out a hug and side-steps the robot; true while that holds the controls this frame.
+    bool DodgeFirstPrize(const engine::Vector3& pos, float dt);
+    /// The hugging robot's object when it is in the school, else null.
+    engine::GameObject* FirstPrize() const;
+
     engine::Ref<PlayerScript> player_;
     engine::Ref<GameControllerScript> gc_;
     std::vector<Spot> spots_;
@@ -312,6 +318,8 @@ private:
     int pickupsTaken_ = 0;
     int lastItemCount_ = 0;
     std::vector<std::string> reached_;
+    /// Seconds of side-stepping the robot left.
+    float dodge_ = 0;
     /// The bot's own choices, seeded from the game's random stream.
     std::mt19937 rng_;
 };

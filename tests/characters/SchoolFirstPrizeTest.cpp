@@ -219,4 +219,23 @@ TEST(SchoolFirstPrize, PushesTheLooseChairsAndBoxesOfTheHalls) {
     EXPECT_LT(chair->transform().position().z, start.z - 3.0f) << "pushed south along the hall";
 }
 
+TEST(SchoolFirstPrize, TheModesBuiltOnTheSchoolKeepHimCalmModeSlower) {
+    const struct {
+        const char* scene;
+        float runSpeed;
+    } modes[] = {{"SakinMod", 18}, {"KaranlikMod", 25}, {"BossFight", 25}, {"TirvnınTaKendisi", 25}};
+    for (const auto& m : modes) {
+        ASSERT_TRUE(vtest::Fixture::HaveBuiltScene(m.scene)) << m.scene;
+        vtest::Fixture f;
+        ASSERT_TRUE(f.LoadScene(m.scene)) << m.scene;
+        f.Step(2);
+        GameObject* robot = f.FindAny(ObjectNames::FirstPrize);
+        ASSERT_NE(robot, nullptr) << m.scene;
+        auto* script = robot->GetComponent<FirstPrizeScript>();
+        ASSERT_NE(script, nullptr) << m.scene;
+        EXPECT_FLOAT_EQ(script->runSpeed, m.runSpeed) << m.scene;
+        EXPECT_FLOAT_EQ(script->normSpeed, 12.0f) << m.scene;
+    }
+}
+
 } // namespace
