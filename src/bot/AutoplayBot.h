@@ -17,7 +17,8 @@
 //
 // AutoplayBot.cpp runs the frame; AutoplayBotScreens.cpp plays the screens without a player;
 // AutoplayBotTour.cpp keeps the spots and the tour; AutoplayBotSteer.cpp steers, clicks and keeps
-// clear of the teacher; AutoplayBotItems.cpp uses the inventory.
+// clear of the teacher; AutoplayBotItems.cpp uses the inventory; AutoplayBotFirstPrize.cpp waits out
+// the robot's hugs and side-steps him.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -320,6 +321,8 @@ private:
     std::vector<std::string> reached_;
     /// Seconds of side-stepping the robot left.
     float dodge_ = 0;
+    /// The robot holds the player.
+    bool hugged_ = false;
     /// The bot's own choices, seeded from the game's random stream.
     std::mt19937 rng_;
 };

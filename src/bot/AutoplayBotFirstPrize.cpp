@@ -44,7 +44,8 @@ bool AutoplayBot::DodgeFirstPrize(const Vector3& pos, float dt) {
     const Transform& rt = robot->transform();
     if (player_->hugging && !player_->bootsActive) {
         // Carried: the controls do nothing, and the spot's clock waits.
-        if (dodge_ <= 0) Log::Info("autoplay: hugged by the robot at " + BotText::Where(rt.position()) + ".");
+        if (!hugged_) Log::Info("autoplay: hugged by the robot at " + BotText::Where(rt.position()) + ".");
+        hugged_ = true;
         dodge_ = kDodgeSeconds;
         targetSince_ += dt;
         ReleaseControls();
@@ -52,6 +53,8 @@ bool AutoplayBot::DodgeFirstPrize(const Vector3& pos, float dt) {
         stuck_.Reset(pos);
         return true;
     }
+    if (hugged_) Log::Info("autoplay: let go by the robot at " + BotText::Where(rt.position()) + ".");
+    hugged_ = false;
     const NavMeshAgent* agent = robot->GetComponent<NavMeshAgent>();
     const float speed = agent ? glm::length(agent->velocity()) : 0.0f;
     const Vector3 toBot = pos - rt.position();

@@ -14,7 +14,8 @@ void HuggingScript::Reflect(TypeBuilder<HuggingScript>& t) {
     VORTELAK_FIELDS(t, rb, otherVelocity, inBsoda, failSave);
 }
 
-void HuggingScript::Start() {
+void HuggingScript::Awake() {
+    // Taken at once: a touch in the first frame's physics step can come before any Start.
     if (auto* own = GetComponent<Rigidbody>()) rb = own;
 }
 

@@ -29,7 +29,7 @@ public:
 
     static void Reflect(engine::TypeBuilder<HuggingScript>& t);
 
-    void Start() override;
+    void Awake() override;
     /// Counts the hold down.
     void Update() override;
     /// Forces the body's velocity while pushed.
