@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/characters/AILocationSelectorScript.h"
 #include "src/characters/FirstPrizeScript.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 using namespace engine;
@@ -104,6 +106,15 @@ TEST(SchoolFirstPrize, WaitsAtHisHomeWithEveryReferenceFilled) {
     EXPECT_EQ(views->sprites.size(), 16u);
     EXPECT_EQ(distinct.size(), 16u);
     EXPECT_EQ(distinct.count(nullptr), 0u);
+    // View k shows him turned 90 - 22.5 k degrees from the camera: the picture drawn facing the
+    // viewer (number 00) is view 4, the camera straight ahead of him; the rest go round the other way.
+    for (int k = 0; k < 16; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "FirstPrize%02d", (4 - k + 16) % 16);
+        if (views->sprites[static_cast<size_t>(k)]) {
+            EXPECT_EQ(views->sprites[static_cast<size_t>(k)]->name, name) << "view " << k;
+        }
+    }
 
     // His hallway picks are the map's first 16 wander spots, all on the hall floor.
     ASSERT_GE(r.wanderer->newLocation.size(), 16u);
