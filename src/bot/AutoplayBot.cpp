@@ -174,6 +174,7 @@ void AutoplayBot::Update() {
         Arrive(target_); // a spot of an earlier round, walked to when turning from the teacher
     WatchForNewWays(pos, dt);
     if (UseItems(pos, dt)) return;
+    if (DodgeFirstPrize(pos, dt)) return;
 
     if (rest_ > 0) {
         rest_ -= dt;
@@ -280,6 +281,7 @@ std::string AutoplayBot::targetId() const {
 
 void AutoplayBot::ReleaseControls() {
     Input::SetVirtualAxis("Forward", 0);
+    Input::SetVirtualAxis("Strafe", 0); // set only by the side-step from the robot
     Input::SetVirtualAxis("Mouse X", 0);
     Input::SetVirtualButton("Run", false);
 }

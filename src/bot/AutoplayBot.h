@@ -18,7 +18,7 @@
 // AutoplayBot.cpp runs the frame; AutoplayBotScreens.cpp plays the screens without a player;
 // AutoplayBotTour.cpp keeps the spots and the tour; AutoplayBotSteer.cpp steers, clicks and keeps
 // clear of the teacher; AutoplayBotItems.cpp uses the inventory; AutoplayBotJumpRope.cpp jumps
-// Playtime's rope.
+// Playtime's rope; AutoplayBotFirstPrize.cpp waits out the robot's hugs and side-steps him.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -251,6 +251,12 @@ private:
     /// Selects the slot with the number key, then right-clicks a frame later.
     void BeginUse(int slot, const char* why);
 
+    // AutoplayBotFirstPrize.cpp
+    /// Waits out a hug and side-steps the robot; true while that holds the controls this frame.
+    bool DodgeFirstPrize(const engine::Vector3& pos, float dt);
+    /// The hugging robot's object when it is in the school, else null.
+    engine::GameObject* FirstPrize() const;
+
     engine::Ref<PlayerScript> player_;
     engine::Ref<GameControllerScript> gc_;
     std::vector<Spot> spots_;
@@ -320,6 +326,10 @@ private:
     // The jump rope: a game is on, and the swing in flight has been jumped.
     bool ropeGame_ = false;
     bool ropeJumped_ = false;
+    /// Seconds of side-stepping the robot left.
+    float dodge_ = 0;
+    /// The robot holds the player.
+    bool hugged_ = false;
     /// The bot's own choices, seeded from the game's random stream.
     std::mt19937 rng_;
 };
