@@ -44,6 +44,10 @@ TEST(AutoplayBotFirstPrize, GetsFreeOfTheRobotAndWalksOnToItsSpot) {
     gc->SetNotebooks(2); // the hall doors open
     f.Step(10);
     gc->ActivateSpoopMode();
+    // Only the robot: the others the hunt wakes would get in the way of what is measured.
+    for (GameObject* other :
+         {gc->principal.get(), gc->crafters.get(), gc->playtime.get(), gc->gottaSweep.get(), gc->bully.get()})
+        if (other) other->SetActive(false);
     GameObject* robot = gc->firstPrize.get();
     ASSERT_NE(robot, nullptr);
     f.Step();
