@@ -1,5 +1,7 @@
 #include "engine/app/App.h"
 
+#include "engine/app/LinkOpener.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -46,21 +48,7 @@ std::string App::PathCombine(const std::string& a, const std::string& b) {
     return a + "/" + b;
 }
 
-bool App::OpenURL(const std::string& url) {
-    const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-    bool clean = web;
-    for (unsigned char c : url)
-        if (c < 0x21 || c == 0x7f) clean = false;
-    if (!clean) {
-        Log::Warning("Refused to open \"" + url + "\": only plain http and https links are opened.");
-        return false;
-    }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::Error(std::string("Could not open the link ") + url + ": " + SDL_GetError());
-        return false;
-    }
-    return true;
-}
+bool App::OpenURL(const std::string& url) { return LinkOpener::Open(url); }
 
 void App::InitFolders(const std::string& exePath) {
     namespace fs = std::filesystem;

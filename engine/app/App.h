@@ -17,8 +17,9 @@ public:
     static bool WriteAllText(const std::string& path, const std::string& text, std::string* error = nullptr);
     /// Joins two path parts with one '/', without normalising either.
     static std::string PathCombine(const std::string& a, const std::string& b);
-    /// Opens an http or https link in the system browser (through SDL, never a shell); anything else
-    /// is refused with a log line. False when refused or it failed.
+    /// Opens an http or https link in the system browser (a fixed opener program with the link as its
+    /// one argument, never a shell; see LinkOpener); anything else is refused with a log line. False
+    /// when refused or it failed.
     static bool OpenURL(const std::string& url);
     /// True only inside an authoring editor; this game has none.
     static bool isEditor() { return false; }

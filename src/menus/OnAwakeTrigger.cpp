@@ -4,8 +4,8 @@
 
 using namespace engine;
 
-void OnAwakeTrigger::Reflect(TypeBuilder<OnAwakeTrigger>& t) { VORTELAK_FIELDS(t, onAwake); }
+void OnAwakeTrigger::Reflect(TypeBuilder<OnAwakeTrigger>& t) { VORTELAK_FIELDS(t, OnEnableEvent); }
 
-void OnAwakeTrigger::Start() { onAwake.Invoke(); }
+void OnAwakeTrigger::OnEnable() { OnEnableEvent.Invoke(); }
 
 VORTELAK_COMPONENT(OnAwakeTrigger);

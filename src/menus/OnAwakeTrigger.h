@@ -1,16 +1,16 @@
 #pragma once
-// A scene event for the moment a scene starts: calls its bound methods once, before the first frame,
-// after every object of the scene has woken (so the targets are ready).
+// A scene event for the moment an object comes on: calls its bound methods each time it is enabled,
+// the first time as its scene starts.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/ReflectFwd.h"
 
 class OnAwakeTrigger : public engine::Behaviour {
 public:
-    /// The calls made when the scene starts.
-    engine::Event<> onAwake;
+    /// The calls made each time this behaviour is enabled.
+    engine::Event<> OnEnableEvent;
 
     static void Reflect(engine::TypeBuilder<OnAwakeTrigger>& t);
 
-    void Start() override;
+    void OnEnable() override;
 };

@@ -1,0 +1,175 @@
+// The options and about pages drawn in a real window from the real main menu: each page is more than
+// a flat colour, its title and controls are on screen, and a click on a size toggle shows its check
+// and moves the others' off. The frames go to build/screens/ for a look.
+#include "engine/app/Prefs.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "src/common/PrefKeys.h"
+#include "support/Fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+
+struct Frame {
+    std::vector<uint8_t> rgba; // top row first
+    int w = 0, h = 0;
+    const uint8_t* At(int x, int yFromTop) const {
+        return &rgba[(static_cast<size_t>(yFromTop) * w + x) * 4];
+    }
+};
+
+class OptionsWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!vtest::Fixture::HaveBuiltScene("MainMenu")) GTEST_SKIP() << "built assets missing";
+        std::string error;
+        WindowConfig cfg;
+        cfg.width = kW;
+        cfg.height = kH;
+        cfg.vsync = false;
+        window_ = Window::Create(cfg, error);
+        if (!window_) {
+            if (std::getenv("VORTELAK_XVFB")) FAIL() << "Xvfb runs but no GL window opens: " << error;
+            GTEST_SKIP() << "No display or OpenGL here (" << error << "); run through run_with_display.sh.";
+        }
+        vtest::FixtureOptions o;
+        o.screenWidth = kW;
+        o.screenHeight = kH;
+        f_ = std::make_unique<vtest::Fixture>(o);
+        InstallGLRenderer(f_->engine(), *window_);
+        gl_ = f_->engine().GetSystem<GLRenderer>();
+        std::filesystem::create_directories(kShots);
+        Prefs::SetInt(PrefKeys::OptionsSet, 1);
+        ASSERT_TRUE(f_->LoadScene("MainMenu"));
+        f_->StepSeconds(4.1); // the logo overlay
+    }
+    void TearDown() override {
+        f_.reset(); // before the window: the renderer needs the context
+        window_.reset();
+        Time::timeScale = 1;
+    }
+    Frame Grab(const std::string& shot = "") {
+        if (!shot.empty()) window_->RequestScreenshot(std::string(kShots) + "/" + shot + ".png");
+        f_->Step();
+        Frame fr;
+        EXPECT_TRUE(gl_->ReadPixels(fr.rgba, fr.w, fr.h));
+        return fr;
+    }
+    /// The middle of the object's rectangle in screen pixels (from the bottom).
+    Vector2 Centre(const std::string& name) {
+        GameObject* go = f_->FindAny(name);
+        EXPECT_NE(go, nullptr) << name;
+        if (!go) return {0, 0};
+        const auto c = go->GetComponent<RectTransform>()->GetWorldCorners();
+        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    }
+    void ClickOn(const std::string& name) {
+        f_->input().SetMousePosition(Centre(name));
+        f_->Step();
+        f_->Click();
+        f_->input().SetMousePosition({5, kH / 2.0f}); // off the controls, so no hover tint remains
+        f_->Step(12);
+    }
+    const uint8_t* PixelAt(const Frame& fr, Vector2 screen) const {
+        const int x = std::clamp(static_cast<int>(screen.x * fr.w / Screen::width()), 0, fr.w - 1);
+        const int y = std::clamp(static_cast<int>(fr.h - screen.y * fr.h / Screen::height()), 0, fr.h - 1);
+        return fr.At(x, y);
+    }
+    static int Colours(const Frame& fr) {
+        std::set<int> seen;
+        for (size_t i = 0; i + 3 < fr.rgba.size(); i += 4)
+            seen.insert((fr.rgba[i] >> 4) << 8 | (fr.rgba[i + 1] >> 4) << 4 | (fr.rgba[i + 2] >> 4));
+        return static_cast<int>(seen.size());
+    }
+    /// Pixels of the label's rectangle that are close to the label's colour.
+    int LabelPixels(const Frame& fr, const std::string& objectName) {
+        GameObject* go = f_->FindAny(objectName);
+        if (!go) return 0;
+        Text* t = go->GetComponent<Text>();
+        if (!t) return 0;
+        const auto c = go->GetComponent<RectTransform>()->GetWorldCorners();
+        int n = 0;
+        for (float y = c[0].y; y < c[2].y; y += 1)
+            for (float x = c[0].x; x < c[2].x; x += 1) {
+                const uint8_t* p = PixelAt(fr, {x, y});
+                int d = 0;
+                for (int k = 0; k < 3; ++k) d += std::abs(p[k] - static_cast<int>(255 * t->color[k]));
+                if (d < 60) ++n;
+            }
+        return n;
+    }
+
+    static constexpr const char* kShots = VORTELAK_SHOTS_DIR;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<vtest::Fixture> f_;
+    GLRenderer* gl_ = nullptr;
+};
+
+bool IsCheckYellow(const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 130; }
+
+} // namespace
+
+TEST_F(OptionsWindow, TheOptionsPageShowsItsControlsAndAClickMovesTheCheck) {
+    const Frame menu = Grab("menu_main");
+    ClickOn("Options Button");
+    const Frame page = Grab("options");
+    EXPECT_GE(Colours(page), 12) << "the options page is nearly flat";
+    EXPECT_GT(LabelPixels(page, "Options Title"), 300) << "the page's title is drawn";
+    // The page covers the main menu: the story button's place now shows the page's background.
+    const Vector2 story = {static_cast<float>(kW) / 2 - 250, static_cast<float>(kH) / 2 + 40};
+    EXPECT_GT(std::abs(PixelAt(menu, story)[2] - PixelAt(page, story)[2]), 30);
+
+    const Vector2 autoCheck = Centre("Size Auto Check"), smallCheck = Centre("Size Small Check");
+    EXPECT_TRUE(IsCheckYellow(PixelAt(page, autoCheck))) << "automatic size is the default";
+    EXPECT_FALSE(IsCheckYellow(PixelAt(page, smallCheck)));
+    ClickOn("Size Small");
+    const Frame after = Grab("options_small");
+    EXPECT_TRUE(IsCheckYellow(PixelAt(after, smallCheck)));
+    EXPECT_FALSE(IsCheckYellow(PixelAt(after, autoCheck)));
+    EXPECT_EQ(Prefs::GetInt(PrefKeys::UiSize, -1), 4);
+
+    ClickOn("Options Back");
+    const Frame back = Grab("menu_back");
+    EXPECT_LT(std::abs(PixelAt(menu, story)[2] - PixelAt(back, story)[2]), 12) << "the main page shows again";
+}
+
+TEST_F(OptionsWindow, TheAboutPageShowsItsListAndScrollsAtTheBottomEdge) {
+    ClickOn("About Button");
+    const Frame top = Grab("about");
+    EXPECT_GE(Colours(top), 12);
+    EXPECT_GT(LabelPixels(top, "About Title"), 300);
+    f_->input().SetMousePosition({kW / 2.0f, 10});
+    f_->StepSeconds(1.0);
+    const Frame scrolled = Grab("about_scrolled");
+    // The list's text moved: its rectangle differs between the two frames.
+    const Vector2 mid = Centre("List");
+    int changed = 0;
+    for (int dy = -150; dy <= 150; dy += 5)
+        for (int dx = -300; dx <= 300; dx += 5) {
+            const uint8_t* a = PixelAt(top, {mid.x + dx, mid.y + dy});
+            const uint8_t* b = PixelAt(scrolled, {mid.x + dx, mid.y + dy});
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60) ++changed;
+        }
+    EXPECT_GT(changed, 50) << "the list did not scroll";
+}
