@@ -25,12 +25,20 @@ void OkulKizartmaEffector::Reflect(TypeBuilder<OkulKizartmaEffector>& t) {
 
 void OkulKizartmaEffector::Start() {
     if (!targetCamera) targetCamera = Camera::main();
+    started_ = true;
+    if (blendWaiting_) {
+        blendWaiting_ = false;
+        StartRoutine(KizartmaRoutine());
+    }
 }
 
 void OkulKizartmaEffector::EtrafiKizart() {
     if (Prefs::GetString(PrefKeys::CurrentMode, "") != Modes::TirvTaKendisi || effectTriggered) return;
     effectTriggered = true;
-    StartRoutine(KizartmaRoutine());
+    if (started_)
+        StartRoutine(KizartmaRoutine());
+    else
+        blendWaiting_ = true;
     Log::Info("Tirvnın Ta Kendisi: Okul direkt kırmızıya dönüyor!");
 }
 

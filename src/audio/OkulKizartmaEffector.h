@@ -45,6 +45,10 @@ private:
     void WidenView(float s);
 
     bool complete_ = false;
+    // Asked before the first frame (a trigger as the scene starts): the blend waits for Start, when
+    // the scene's light, fog and camera are in place.
+    bool started_ = false;
+    bool blendWaiting_ = false;
     float baseFov_ = 0;
     float writtenFov_ = 0;
 };
