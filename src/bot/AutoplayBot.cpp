@@ -14,6 +14,7 @@
 #include "engine/nav/NavMeshSystem.h"
 #include "src/bot/BotInputSource.h"
 #include "src/bot/BotText.h"
+#include "src/common/SceneNames.h"
 #include "src/game/GameControllerScript.h"
 #include "src/player/PlayerScript.h"
 
@@ -24,6 +25,8 @@ using namespace engine;
 VORTELAK_COMPONENT(AutoplayBot);
 
 namespace {
+// A minute of play without a spot reached is worth a line in the log.
+constexpr float kQuietStatusSeconds = 60;
 
 bool gInstalled = false;
 AutoplayOptions gOptions;
@@ -96,6 +99,7 @@ void AutoplayBot::Start() {
         if (!StartScreen(scene)) GoIdle("no player in scene \"" + scene + "\" and nothing on it to press");
         return;
     }
+    if (scene == SceneNames::Secret) return EnterSecretRoom();
     gc_ = FindObjectOfType<GameControllerScript>();
     NavMeshSystem* nav = NavMeshSystem::Current();
     if (!nav || !nav->buildInfo().built)
@@ -134,6 +138,7 @@ void AutoplayBot::Stop(const std::string& why) {
 void AutoplayBot::Update() {
     if (idle_ || stopped_) return;
     if (screen_ != Screen::None) return UpdateScreen();
+    if (secretRoom_) return WalkIntoSecretRoom();
     if (!player_) return Stop("the player is gone");
     // Kept every frame: the scene may end under the bot (an exit loads the results).
     gRun.playSeconds = static_cast<float>(Elapsed());
@@ -166,6 +171,7 @@ void AutoplayBot::Update() {
     if (clickCooldown_ > 0) clickCooldown_ -= dt;
     if (fleeCooldown_ > 0) fleeCooldown_ -= dt;
     if (itemCooldown_ > 0) itemCooldown_ -= dt;
+    LogStatusWhenQuiet(pos, dt);
     if (PlayJumpRope(pos, dt)) return;
     MarkPassed(pos);
     WatchPhase(pos);
@@ -216,8 +222,26 @@ void AutoplayBot::Update() {
     if (stuck_.Update(pos, dt)) OnStuck(pos);
 }
 
+void AutoplayBot::LogStatusWhenQuiet(const Vector3& pos, float dt) {
+    quietFor_ += dt;
+    if (quietFor_ < kQuietStatusSeconds) return;
+    quietFor_ = 0;
+    std::string held;
+    if (player_->jumpRope) held += ", in the jump rope";
+    if (player_->hugging) held += ", hugged";
+    if (player_->sweeping) held += ", swept";
+    if (gc_ && gc_->isLearningActive()) held += ", in the learning game";
+    if (rest_ > 0) held += ", resting";
+    Log::Info("autoplay: no spot reached for " + BotText::Fixed(kQuietStatusSeconds, 0) + " s; at " +
+              BotText::Where(pos) + " after " + BotText::Fixed(Elapsed()) + " s, heading for " +
+              (target_ >= 0 ? targetId() : std::string("nothing")) + held + ", " +
+              std::to_string(gc_ ? gc_->notebooks() : 0) + " notebooks, walked " +
+              BotText::Fixed(walked_, 0) + " units.");
+}
+
 void AutoplayBot::Arrive(int spot) {
     Spot& s = spots_[static_cast<size_t>(spot)];
+    quietFor_ = 0;
     // What the bot came for still stands there: it turns to it and clicks.
     if (spot == target_ && !options.everySpot && !Spent(s) &&
         (s.kind == SpotKind::Notebook || s.kind == SpotKind::Pickup || s.kind == SpotKind::ExitTrigger)) {

@@ -18,7 +18,8 @@
 // AutoplayBot.cpp runs the frame; AutoplayBotScreens.cpp plays the screens without a player;
 // AutoplayBotTour.cpp keeps the spots and the tour; AutoplayBotSteer.cpp steers, clicks and keeps
 // clear of the teacher; AutoplayBotItems.cpp uses the inventory; AutoplayBotJumpRope.cpp jumps
-// Playtime's rope; AutoplayBotFirstPrize.cpp waits out the robot's hugs and side-steps him.
+// Playtime's rope; AutoplayBotFirstPrize.cpp waits out the robot's hugs and side-steps him;
+// AutoplayBotSecret.cpp walks into the secret room when the secret wall ends a run there.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -54,7 +55,7 @@ struct AutoplayRun {
     std::vector<std::string> scenes;
     /// The bot clicked the story button.
     bool started = false;
-    /// "won" or "caught" once the run is decided; empty before.
+    /// "won", "caught" or "secret" (the secret wall ended it) once the run is decided; empty before.
     std::string outcome;
     /// Seconds of play in the school and notebooks held when the run was decided.
     float playSeconds = 0;
@@ -188,8 +189,16 @@ private:
     void OnStuck(const engine::Vector3& pos);
     void ReleaseControls();
     void LogSummary();
+    /// A line on where the bot is and what holds it, after a minute of play with no spot reached.
+    void LogStatusWhenQuiet(const engine::Vector3& pos, float dt);
     double Elapsed() const;
     engine::Vector3 PlayerPosition() const;
+
+    // AutoplayBotSecret.cpp
+    /// The secret wall took the run to the secret room: the run is decided as "secret" and the bot
+    /// walks into the room.
+    void EnterSecretRoom();
+    void WalkIntoSecretRoom();
 
     // AutoplayBotTour.cpp
     void CollectSpots();
@@ -330,6 +339,10 @@ private:
     float dodge_ = 0;
     /// The robot holds the player.
     bool hugged_ = false;
+    /// Seconds of play without a spot reached before the next status line.
+    float quietFor_ = 0;
+    /// In the secret room, walking into it.
+    bool secretRoom_ = false;
     /// The bot's own choices, seeded from the game's random stream.
     std::mt19937 rng_;
 };

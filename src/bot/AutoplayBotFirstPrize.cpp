@@ -42,7 +42,9 @@ bool AutoplayBot::DodgeFirstPrize(const Vector3& pos, float dt) {
         return false;
     }
     const Transform& rt = robot->transform();
-    if (player_->hugging && !player_->bootsActive) {
+    // Swept as well, the sweeper's carry wins and the controls work at a third: the bot walks on (a
+    // hug beside the idle sweeper in his closet would otherwise hold it for good).
+    if (player_->hugging && !player_->bootsActive && !player_->sweeping) {
         // Carried: the controls do nothing, and the spot's clock waits.
         if (!hugged_) Log::Info("autoplay: hugged by the robot at " + BotText::Where(rt.position()) + ".");
         hugged_ = true;

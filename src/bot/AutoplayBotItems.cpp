@@ -3,7 +3,7 @@
 // breath with a way still to run, the alarm clock when the hunting teacher comes near (its ring
 // draws the teacher back to where it was left), and the soda when the teacher is close and in
 // sight: it stops, turns to face it and sprays, unless the jet would carry the teacher towards an
-// exit's doorway.
+// exit's doorway; the big boots when the hugging robot holds it.
 #include "src/bot/AutoplayBot.h"
 
 #include "engine/core/GameObject.h"
@@ -107,6 +107,13 @@ bool AutoplayBot::UseItems(const Vector3& pos, float dt) {
     }
     if (itemCooldown_ > 0) return false;
 
+    // Held by the robot: the big boots make his hug let go at once.
+    if (player_->hugging && !player_->bootsActive && !player_->sweeping) {
+        if (const int slot = SlotOf(Item::Boots); slot >= 0) {
+            BeginUse(slot, "the robot holds it");
+            return false;
+        }
+    }
     const bool finale = gc_->finaleMode;
     if (player_->stamina <= 0 && (chased_ || finale)) {
         if (const int slot = SlotOf(Item::Chocolate); slot >= 0) {

@@ -45,7 +45,9 @@ constexpr float kTourJitter = 0.2f;
 constexpr float kTakenBelow = -10.0f;
 
 // Items the bot has a use for: breath, and ways to get the teacher off its back.
-bool Useful(Item item) { return item == Item::Chocolate || item == Item::Soda || item == Item::AlarmClock; }
+bool Useful(Item item) {
+    return item == Item::Chocolate || item == Item::Soda || item == Item::AlarmClock || item == Item::Boots;
+}
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 

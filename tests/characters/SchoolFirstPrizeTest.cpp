@@ -221,8 +221,8 @@ TEST(SchoolFirstPrize, PushesTheLooseChairsAndBoxesOfTheHalls) {
         if (Distance(b->transform().position(), Vector3(268, 0, 175)) < 1) chair = b;
     ASSERT_NE(chair, nullptr);
     s.PutPlayer({10, 4, 165});
-    s.Wake({268, 0, 190}, 180);
-    s.f.Step(); // his start picks a wander target first
+    s.Wake({268, 0, 183}, 180); // south of the strip kept clear before the secret wall
+    s.f.Step();                 // his start picks a wander target first
     ASSERT_TRUE(s.agent->SetDestination({268, 0, 140}));
     const Vector3 start = chair->transform().position();
     ASSERT_TRUE(s.f.StepUntil([&] { return chair->inBsoda; }, 60 * 5)) << "he reached the chair";
