@@ -38,6 +38,10 @@ struct DrawList2D {
     /// Adds four corners in order bottom-left, bottom-right, top-right, top-left (rotated quads).
     void AddQuadCorners(const std::shared_ptr<Texture>& tex, const Vector2 corners[4], const Vector2 uvs[4],
                         Color color, glm::ivec4 clip = {0, 0, -1, -1});
+    /// Adds `count` vertices made by AddQuadCorners before (a multiple of four, corners in its order),
+    /// all with texture `tex` and `clip`: a copy of quads drawn on an earlier frame.
+    void AddQuadVertices(const std::shared_ptr<Texture>& tex, const Vertex2D* v, size_t count,
+                         glm::ivec4 clip = {0, 0, -1, -1});
 };
 
 } // namespace engine

@@ -30,29 +30,43 @@ std::vector<Camera*> RenderSystem::CamerasByDepth() {
     return cams;
 }
 
-void RenderSystem::UpdateVisibility(const std::vector<Camera*>& cameras) {
-    struct View {
-        Frustum frustum;
-        uint32_t mask;
-    };
-    std::vector<View> views;
+namespace {
+struct View {
+    Frustum frustum;
+    uint32_t mask;
+};
+std::vector<View>& Views() {
+    static std::vector<View> v;
+    return v;
+}
+uint64_t gViewsStamp = 1;
+} // namespace
+
+void RenderSystem::SetViews(const std::vector<Camera*>& cameras) {
+    std::vector<View>& views = Views();
+    views.clear();
     for (Camera* c : cameras)
         if (c->hasDepthRange())
             views.push_back(
                 {Frustum::FromMatrix(c->viewProjectionMatrix()), static_cast<uint32_t>(c->cullingMask)});
-    for (Renderer* r : Renderer::allRenderers()) {
-        bool seen = false;
-        Vector3 mn, mx;
-        if (!views.empty() && r->WorldBounds(mn, mx)) {
-            const uint32_t bit = 1u << (r->gameObject().layer & 31);
-            for (const View& v : views)
-                if ((v.mask & bit) && v.frustum.Intersects(mn, mx)) {
-                    seen = true;
-                    break;
-                }
-        }
-        r->SetVisible(seen);
-    }
+    ++gViewsStamp;
+}
+
+bool RenderSystem::SeenByViews(const Renderer& r) {
+    const std::vector<View>& views = Views();
+    Vector3 mn, mx;
+    if (views.empty() || !r.WorldBounds(mn, mx)) return false;
+    const uint32_t bit = 1u << (r.gameObject().layer & 31);
+    for (const View& v : views)
+        if ((v.mask & bit) && v.frustum.Intersects(mn, mx)) return true;
+    return false;
+}
+
+uint64_t RenderSystem::viewsStamp() { return gViewsStamp; }
+
+void RenderSystem::UpdateVisibility(const std::vector<Camera*>& cameras) {
+    SetViews(cameras);
+    for (Renderer* r : Renderer::allRenderers()) r->SetVisible(SeenByViews(*r));
 }
 
 void RenderSystem::FinishOverlay() {
@@ -61,7 +75,7 @@ void RenderSystem::FinishOverlay() {
 }
 
 void NullRenderer::Render() {
-    UpdateVisibility(CamerasByDepth());
+    SetViews(CamerasByDepth());
     FinishOverlay();
 }
 

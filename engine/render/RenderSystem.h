@@ -4,11 +4,13 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/render/DrawList2D.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
 
 class Camera;
+class Renderer;
 class Scene;
 
 class RenderSystem : public EngineSystem {
@@ -26,7 +28,13 @@ public:
 
     /// Enabled cameras that can draw this frame, in rising depth (stable for equal depths).
     static std::vector<Camera*> CamerasByDepth();
-    /// Sets every renderer's isVisible from the cameras' views (frustum, culling mask, far distance).
+    /// Takes the cameras' views (frustum, culling mask, far distance) as the ones that drew this frame.
+    static void SetViews(const std::vector<Camera*>& cameras);
+    /// Whether one of the views of the last SetViews has `r` in it.
+    static bool SeenByViews(const Renderer& r);
+    /// Changes at every SetViews.
+    static uint64_t viewsStamp();
+    /// SetViews, then sets every renderer's isVisible from the views at once.
     static void UpdateVisibility(const std::vector<Camera*>& cameras);
 
 protected:
@@ -37,7 +45,8 @@ protected:
     DrawList2D lastOverlay_;
 };
 
-/// Headless drawing: no pixels, but visibility is computed every frame.
+/// Headless drawing: no pixels; the cameras' views are kept so a renderer's isVisible can be
+/// answered when asked.
 class NullRenderer : public RenderSystem {
 public:
     void Render() override;

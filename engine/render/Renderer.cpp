@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/RenderSystem.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Registry.h"
@@ -54,6 +56,19 @@ bool Renderer::WorldBounds(Vector3& mn, Vector3& mx) const {
     if (!LocalBounds(a, b)) return false;
     TransformBox(transform().localToWorldMatrix(), a, b, mn, mx);
     return true;
+}
+
+bool Renderer::isVisible() const {
+    if (visibleViews_ != RenderSystem::viewsStamp()) {
+        visible_ = isActiveAndEnabled() && RenderSystem::SeenByViews(*this); // a hidden one is not drawn
+        visibleViews_ = RenderSystem::viewsStamp();
+    }
+    return visible_;
+}
+
+void Renderer::SetVisible(bool v) {
+    visible_ = v;
+    visibleViews_ = RenderSystem::viewsStamp();
 }
 
 const std::vector<Renderer*>& Renderer::allRenderers() { return Registry<Renderer>::items(); }

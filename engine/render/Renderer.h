@@ -30,8 +30,9 @@ public:
     /// touch no other renderer. Never null.
     Material* material();
 
-    /// True when some camera that drew this frame had the renderer in its view (frame-exact).
-    bool isVisible() const { return visible_; }
+    /// True when some camera that drew the last frame has the renderer in its view. Headless, the
+    /// answer is worked out when asked (most renderers never are); in a window, while drawing.
+    bool isVisible() const;
     /// Box around the drawn geometry in the object's own space; false when there is nothing to draw.
     virtual bool LocalBounds(Vector3& mn, Vector3& mx) const = 0;
     /// Box around the drawn geometry in world space; false when there is nothing to draw.
@@ -45,7 +46,7 @@ public:
     static uint64_t allRenderersVersion();
 
     /// Set by the render system each frame.
-    void SetVisible(bool v) { visible_ = v; }
+    void SetVisible(bool v);
 
     ~Renderer() override;
 
@@ -57,7 +58,8 @@ protected:
 private:
     std::shared_ptr<Material> singleMaterial_; // the "material" key of scene data
     Material* own_ = nullptr;
-    bool visible_ = false;
+    mutable bool visible_ = false;
+    mutable uint64_t visibleViews_ = 0; // the views (RenderSystem::viewsStamp) visible_ answers for
 };
 
 } // namespace engine

@@ -125,6 +125,24 @@ void DrawList2D::AddQuadCorners(const std::shared_ptr<Texture>& tex, const Vecto
     }
 }
 
+void DrawList2D::AddQuadVertices(const std::shared_ptr<Texture>& tex, const Vertex2D* v, size_t count,
+                                 glm::ivec4 clip) {
+    if (count < 4) return;
+    const uint32_t base = static_cast<uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), v, v + count);
+    const uint32_t first = static_cast<uint32_t>(indices.size());
+    const uint32_t quads = static_cast<uint32_t>(count / 4);
+    indices.reserve(indices.size() + quads * 6);
+    for (uint32_t q = 0; q < quads; ++q)
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + q * 4 + i);
+    if (!commands.empty() && commands.back().texture == tex && commands.back().clip == clip &&
+        commands.back().firstIndex + commands.back().indexCount == first) {
+        commands.back().indexCount += quads * 6;
+    } else {
+        commands.push_back(DrawCmd2D{tex, first, quads * 6, clip});
+    }
+}
+
 namespace {
 const bool kLoaders = [] {
     Assets::RegisterLoader<Texture>([](const AssetInfo& i) { return Texture::Load(i.path); });

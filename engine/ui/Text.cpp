@@ -30,6 +30,7 @@ const TextLayoutResult& Text::LayoutFor(const UiRect& r, float pixelScale) {
         TextSettings s = Settings(pixelScale);
         s.rect = r;
         cache_ = LayoutText(text, s);
+        ++layoutStamp_;
         k.generation = Fonts::generation();
         key_ = k;
         if (Fonts::generation() == k.generation) break;
@@ -96,6 +97,27 @@ void Text::DrawOutline(DrawList2D& list, const UiDrawState& s, const TextLayoutR
 void Text::Draw(DrawList2D& list, const UiDrawState& s) {
     lastPixelScale_ = s.pixelScale;
     const TextLayoutResult& l = LayoutFor(s.rect, s.pixelScale);
+    const auto& atlas = Fonts::atlas();
+    Drawn now;
+    now.layoutStamp = layoutStamp_;
+    now.toScreen = s.toScreen;
+    now.clip = s.clip;
+    now.alpha = s.alpha;
+    now.outlineWidth = outlineWidth;
+    now.tint = tint;
+    now.outlineColor = outlineColor;
+    if (now == drawn_) {
+        list.AddQuadVertices(atlas, drawn_.vertices.data(), drawn_.vertices.size(), s.clip);
+        return;
+    }
+    const size_t firstVertex = list.vertices.size();
+    DrawLabel(list, s, l);
+    now.vertices.assign(list.vertices.begin() + static_cast<std::ptrdiff_t>(firstVertex),
+                        list.vertices.end());
+    drawn_ = std::move(now);
+}
+
+void Text::DrawLabel(DrawList2D& list, const UiDrawState& s, const TextLayoutResult& l) {
     const auto& atlas = Fonts::atlas();
     DrawOutline(list, s, l); // under the glyphs, so one letter's edge never covers its neighbour
     const float groupAlpha = s.alpha;

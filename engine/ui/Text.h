@@ -34,6 +34,8 @@ public:
 
 private:
     void DrawOutline(DrawList2D& list, const UiDrawState& state, const TextLayoutResult& l);
+    /// The outline's rings, then the glyphs and underlines.
+    void DrawLabel(DrawList2D& list, const UiDrawState& state, const TextLayoutResult& l);
     const TextLayoutResult& LayoutFor(const UiRect& rect, float pixelScale);
     /// The layout settings this text's fields give, at `pixelScale`.
     TextSettings Settings(float pixelScale) const;
@@ -49,6 +51,24 @@ private:
         uint64_t generation = 0;
         bool operator==(const Key&) const = default;
     } key_;
+    /// Counts the layouts made, so a drawing knows whether the one it copied is still current.
+    uint64_t layoutStamp_ = 0;
+    // The quads of the last drawing in screen pixels and what they were made from: a label that did
+    // not change since (most labels, most frames) is copied instead of being drawn glyph by glyph
+    // with its outline's rings.
+    struct Drawn {
+        uint64_t layoutStamp = 0;
+        Matrix4 toScreen{0.0f};
+        glm::ivec4 clip{0};
+        float alpha = -1, outlineWidth = 0;
+        Color tint{}, outlineColor{};
+        std::vector<Vertex2D> vertices;
+        bool operator==(const Drawn& o) const {
+            return layoutStamp == o.layoutStamp && toScreen == o.toScreen && clip == o.clip &&
+                   alpha == o.alpha && outlineWidth == o.outlineWidth && tint == o.tint &&
+                   outlineColor == o.outlineColor;
+        }
+    } drawn_;
     float lastPixelScale_ = 1.0f;
 };
 

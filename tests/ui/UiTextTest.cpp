@@ -300,3 +300,73 @@ TEST_F(UiFixture, TextOutlineDrawsEdgeCopiesUnderTheGlyphs) {
 }
 
 } // namespace
+
+// A label that did not change is copied from its last drawing; every change that shows must still
+// show on the very next frame.
+TEST_F(UiFixture, AnUnchangedLabelDrawsAsBeforeAndEveryChangeShowsAtOnce) {
+    if (!Fonts::Available(FontFace::Regular)) GTEST_SKIP() << "no DejaVu Sans";
+    RectTransform* rt = Rect("Label", {0, 0}, {300, 50});
+    Text* t = rt->gameObject().AddComponent<Text>();
+    t->text = "Ağ";
+    t->fontSize = 24;
+    t->outlineWidth = 1;
+    t->outlineColor = {0, 0, 0, 1};
+    Frame();
+    const std::vector<Vertex2D> first = UiSystem::Get()->drawList().vertices;
+    ASSERT_FALSE(first.empty());
+    auto same = [](const std::vector<Vertex2D>& a, const std::vector<Vertex2D>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].position != b[i].position || a[i].uv != b[i].uv || a[i].color != b[i].color)
+                return false;
+        return true;
+    };
+    Frame();
+    EXPECT_TRUE(same(UiSystem::Get()->drawList().vertices, first)) << "unchanged";
+    EXPECT_EQ(UiSystem::Get()->drawList().indices.size(), first.size() / 4 * 6);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply, undo;
+    };
+    const Change changes[] = {
+        {"text", [&] { t->text = "Ağa"; }, [&] { t->text = "Ağ"; }},
+        {"colour",
+         [&] {
+             t->color = {1, 0, 0, 1};
+         },
+         [&] {
+             t->color = {1, 1, 1, 1};
+         }},
+        {"tint",
+         [&] {
+             t->tint = {0.5f, 0.5f, 0.5f, 1};
+         },
+         [&] {
+             t->tint = {1, 1, 1, 1};
+         }},
+        {"outline colour",
+         [&] {
+             t->outlineColor = {0, 0, 1, 1};
+         },
+         [&] {
+             t->outlineColor = {0, 0, 0, 1};
+         }},
+        {"outline width", [&] { t->outlineWidth = 2; }, [&] { t->outlineWidth = 1; }},
+        {"place",
+         [&] {
+             rt->anchoredPosition = {40, 10};
+         },
+         [&] {
+             rt->anchoredPosition = {0, 0};
+         }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        Frame();
+        EXPECT_FALSE(same(UiSystem::Get()->drawList().vertices, first)) << c.what << " shows at once";
+        c.undo();
+        Frame();
+        EXPECT_TRUE(same(UiSystem::Get()->drawList().vertices, first)) << c.what << " undone";
+    }
+}
