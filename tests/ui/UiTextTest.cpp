@@ -4,6 +4,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 
+#include <functional>
+
 using namespace uitest;
 
 namespace {
