@@ -52,7 +52,10 @@ bool Within(GameObject* hit, const GameObject& button) {
 // The story button as the player sees it: shown, clickable and laid out; null otherwise.
 StartButton* VisibleStoryButton(Vector2& centre) {
     for (StartButton* b : FindObjectsOfType<StartButton>(true)) {
-        if (b->currentMode != StartButton::Mode::Story || !b->gameObject().activeInHierarchy()) continue;
+        // The story school's own button: the car scene starts in story mode too.
+        if (b->currentMode != StartButton::Mode::Story || b->sceneName != SceneNames::School ||
+            !b->gameObject().activeInHierarchy())
+            continue;
         const Selectable* s = b->GetComponent<Selectable>();
         const RectTransform* rt = b->GetComponent<RectTransform>();
         if (!s || !s->IsInteractable() || !rt || rt->rect().width <= 0) continue;

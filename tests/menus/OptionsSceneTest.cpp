@@ -141,7 +141,9 @@ TEST(OptionsScene, KeysAndPadReachEveryPageAndCancelComesBack) {
     m.Key("right");
     EXPECT_EQ(m.Selected(), "Next Style");
     m.Key("right");
-    EXPECT_EQ(m.Selected(), "About Button") << "the right-hand column";
+    EXPECT_EQ(m.Selected(), "Car") << "the right-hand column";
+    m.Key("up");
+    EXPECT_EQ(m.Selected(), "About Button");
     m.Key("up");
     EXPECT_EQ(m.Selected(), "Options Button");
     m.Button("Submit");
@@ -163,6 +165,7 @@ TEST(OptionsScene, KeysAndPadReachEveryPageAndCancelComesBack) {
     EXPECT_EQ(m.Selected(), "Story") << "back on the main page the keys start again from the top";
 
     for (int i = 0; i < 3; ++i) m.Key("right");
+    m.Key("up");
     EXPECT_EQ(m.Selected(), "About Button");
     m.Button("Submit");
     GameObject* about = m.f.FindAny("About");
