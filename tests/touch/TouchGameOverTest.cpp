@@ -29,6 +29,8 @@ TEST(TouchGameOver, ATapGoesToTheMenuOnlyOnTouch) {
         f.Step();
         f.input().SetTouches({});
         f.Step(2);
+        // The menu loads in the background: wait for it to land (bounded), or a little when none comes.
+        f.StepUntilLanded([&] { return f.engine().activeScene().name() == "MainMenu"; }, touch ? 600 : 30, 5);
         EXPECT_EQ(f.LogContains("Mobilde tek dokunma algılandı, Ana Menüye dönülüyor..."), touch);
         EXPECT_EQ(f.engine().activeScene().name(), touch ? "MainMenu" : "GameOverPicture") << touch;
         EXPECT_EQ(f.CountLog(LogLevel::Error), 0);
