@@ -144,7 +144,7 @@ TEST_F(TouchStory, TouchAloneGoesFromTheScreensToTheFirstNotebook) {
     // The menu: a tap skips the logo overlay, a tap on the story button starts the school.
     StartButton* story = nullptr;
     for (StartButton* b : FindObjectsOfType<StartButton>(true))
-        if (b->currentMode == StartButton::Mode::Story) story = b;
+        if (b->currentMode == StartButton::Mode::Story && b->sceneName == "School") story = b;
     ASSERT_NE(story, nullptr);
     ASSERT_TRUE(FramesUntil(
         [&] {
