@@ -4,6 +4,7 @@
 // generator puts the two together. The stages are in LevelBuilder*.cpp around LevelBuilderImpl.h.
 #include "src/levels/LevelBuilder.h"
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "src/levels/LevelBuilderImpl.h"
@@ -33,13 +34,15 @@ LevelBuilder::LevelBuilder(GeneratorContext& ctx, const TileMap& map, const MapT
 bool LevelBuilder::Build() {
     Impl im(*this, ctx_, map_, table_);
     stats_ = {};
-    const std::string rootName = params_.value("root", std::string("School"));
+    const std::string rootName =
+        engine::JsonGet(params_, "root", "School", engine::JsonWhere{ctx_.read.file, "TileMap"});
     if (params_.contains("lampIntensity")) {
         const auto& k = params_["lampIntensity"];
         if (k.is_number() && k.get<float>() >= 0)
             im.lampIntensity = k.get<float>();
         else
-            ctx_.read.Error("TileMap: \"lampIntensity\" must be a number of 0 or more; the lamps keep their light");
+            ctx_.read.Error(
+                "TileMap: \"lampIntensity\" must be a number of 0 or more; the lamps keep their light");
     }
     im.root = im.Make(rootName, nullptr, {0, 0, 0}, 0, true, "school");
     im.Walls();
@@ -95,7 +98,8 @@ bool LevelBuilder::Load(const std::string& name, TileMap& map, MapTable& table, 
 
 void RegisterTileMapGenerator() {
     SceneFile::RegisterGenerator("TileMap", [](const json& params, GeneratorContext& ctx) {
-        const std::string name = params.value("map", std::string("school"));
+        const std::string name =
+            engine::JsonGet(params, "map", "school", engine::JsonWhere{ctx.read.file, "TileMap"});
         TileMap map;
         MapTable table;
         std::string error;

@@ -4,6 +4,7 @@
 // component type missing from the build is logged once and skipped.
 #include "src/levels/LevelBuilderImpl.h"
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
@@ -56,7 +57,8 @@ void LevelBuilder::Impl::ApplyAttachment(GameObject* go, const json& attachment)
         go->layer = attachment["layer"].get<int>();
     if (attachment.contains("components") && attachment["components"].is_array())
         for (const auto& cj : attachment["components"]) {
-            const std::string type = cj.is_object() ? cj.value("type", "") : "";
+            const std::string type =
+                engine::JsonGet(cj, "type", "", engine::JsonWhere{"attach table", go->name});
             const TypeInfo* info = TypeRegistry::Find(type);
             if (!info || !info->create) {
                 if (missingTypes.insert(type).second)

@@ -1,5 +1,7 @@
 #include "src/levels/MapTable.h"
 
+#include "engine/core/JsonRead.h"
+
 namespace {
 bool ReadTile(const nlohmann::json& j, TileCoord& t) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
@@ -8,7 +10,11 @@ bool ReadTile(const nlohmann::json& j, TileCoord& t) {
     return true;
 }
 std::string Where(const char* section, size_t n, const nlohmann::json& e) {
-    return std::string(section) + "[" + std::to_string(n) + "] " + e.dump();
+    return std::string(section) + "[" + std::to_string(n) + "] " + engine::JsonBrief(e);
+}
+// A tile pair under `key`, or nothing (no throw) when the entry is no object or lacks it.
+nlohmann::json TileAt(const nlohmann::json& e, const char* key) {
+    return e.is_object() && e.contains(key) ? e[key] : nlohmann::json();
 }
 } // namespace
 
@@ -18,7 +24,9 @@ void MapTable::Read(const nlohmann::json& doc, std::vector<std::string>& errors)
         errors.push_back("the side table must be a JSON object");
         return;
     }
-    gridFile = doc.value("map", std::string());
+    using engine::JsonGet;
+    const engine::JsonWhere top{"map side table", ""};
+    gridFile = JsonGet(doc, "map", "", top);
     auto list = [&](const char* key) -> const nlohmann::json& {
         static const nlohmann::json empty = nlohmann::json::array();
         return doc.contains(key) && doc[key].is_array() ? doc[key] : empty;
@@ -26,26 +34,26 @@ void MapTable::Read(const nlohmann::json& doc, std::vector<std::string>& errors)
     size_t n = 0;
     for (const auto& e : list("rooms")) {
         MapRoom r;
-        if (!e.is_object() || !ReadTile(e.value("tile", nlohmann::json()), r.tile) || !e.contains("id")) {
+        const engine::JsonWhere at{"map side table", "rooms[" + std::to_string(n) + "]"};
+        if (!ReadTile(TileAt(e, "tile"), r.tile) || !engine::JsonRead(e, "id", r.id, at)) {
             errors.push_back(Where("rooms", n++, e) + " needs \"id\" and \"tile\": [i, j]");
             continue;
         }
-        r.id = e.value("id", "");
-        r.name = e.value("name", r.id);
-        r.kind = e.value("kind", "classroom");
+        r.name = JsonGet(e, "name", r.id, at);
+        r.kind = JsonGet(e, "kind", "classroom", at);
         rooms.push_back(r);
         ++n;
     }
     n = 0;
     for (const auto& e : list("exits")) {
         MapExit x;
-        if (!e.is_object() || !ReadTile(e.value("tile", nlohmann::json()), x.tile) || !e.contains("id")) {
+        const engine::JsonWhere at{"map side table", "exits[" + std::to_string(n) + "]"};
+        if (!ReadTile(TileAt(e, "tile"), x.tile) || !engine::JsonRead(e, "id", x.id, at)) {
             errors.push_back(Where("exits", n++, e) + " needs \"id\" and \"tile\": [i, j]");
             continue;
         }
-        x.id = e.value("id", "");
-        x.name = e.value("name", x.id);
-        x.entranceID = e.value("entranceID", static_cast<int>(exits.size()));
+        x.name = JsonGet(e, "name", x.id, at);
+        x.entranceID = JsonGet(e, "entranceID", static_cast<int>(exits.size()), at);
         exits.push_back(x);
         ++n;
     }
@@ -53,15 +61,14 @@ void MapTable::Read(const nlohmann::json& doc, std::vector<std::string>& errors)
     for (const auto& e : list("crafters")) {
         MapZone z;
         TileCoord a, b;
-        if (!e.is_object() || !ReadTile(e.value("from", nlohmann::json()), a) ||
-            !ReadTile(e.value("to", nlohmann::json()), b) ||
-            !ReadTile(e.value("go", nlohmann::json()), z.go) ||
-            !ReadTile(e.value("flee", nlohmann::json()), z.flee)) {
+        if (!ReadTile(TileAt(e, "from"), a) || !ReadTile(TileAt(e, "to"), b) ||
+            !ReadTile(TileAt(e, "go"), z.go) || !ReadTile(TileAt(e, "flee"), z.flee)) {
             errors.push_back(Where("crafters", n++, e) +
                              " needs \"from\", \"to\", \"go\" and \"flee\" tiles");
             continue;
         }
-        z.id = e.value("id", "crafters_zone_" + std::to_string(zones.size()));
+        z.id = JsonGet(e, "id", "crafters_zone_" + std::to_string(zones.size()),
+                       engine::JsonWhere{"map side table", "crafters[" + std::to_string(n) + "]"});
         z.tiles = {std::min(a.i, b.i), std::min(a.j, b.j), std::max(a.i, b.i), std::max(a.j, b.j)};
         zones.push_back(z);
         ++n;
@@ -73,18 +80,20 @@ void MapTable::Read(const nlohmann::json& doc, std::vector<std::string>& errors)
             errors.push_back(Where("markers", n++, e) + " needs an \"id\"");
             continue;
         }
-        m.kind = e.value("kind", "home");
         m.id = e["id"].get<std::string>();
-        m.name = e.value("name", std::string());
-        m.yaw = e.value("yaw", 0.0f);
-        m.against = e.value("against", std::string());
-        m.sprite = e.value("sprite", std::string());
+        const engine::JsonWhere at{"map side table", "markers/" + m.id};
+        m.kind = JsonGet(e, "kind", "home", at);
+        m.name = JsonGet(e, "name", "", at);
+        m.yaw = JsonGet(e, "yaw", 0.0f, at);
+        m.against = JsonGet(e, "against", "", at);
+        m.sprite = JsonGet(e, "sprite", "", at);
         TileCoord t;
-        if (e.contains("pos") && e["pos"].is_array() && e["pos"].size() == 3 && e["pos"][0].is_number() &&
-            e["pos"][1].is_number() && e["pos"][2].is_number()) {
+        if (e.contains("pos") && e["pos"].is_array() && e["pos"].size() == 3 &&
+            engine::JsonIs<float>(e["pos"][0]) && engine::JsonIs<float>(e["pos"][1]) &&
+            engine::JsonIs<float>(e["pos"][2])) {
             m.pos = {e["pos"][0].get<float>(), e["pos"][1].get<float>(), e["pos"][2].get<float>()};
-        } else if (ReadTile(e.value("tile", nlohmann::json()), t)) {
-            m.pos = TileMap::Center(t.i, t.j, e.value("y", 0.0f));
+        } else if (ReadTile(TileAt(e, "tile"), t)) {
+            m.pos = TileMap::Center(t.i, t.j, JsonGet(e, "y", 0.0f, at));
         } else {
             errors.push_back(Where("markers", n++, e) + " needs \"tile\": [i, j] or \"pos\": [x, y, z]");
             continue;

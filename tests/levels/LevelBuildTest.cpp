@@ -128,3 +128,37 @@ TEST(LevelBuild, MissingMapIsAClearErrorAndTheSceneStillLoads) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LevelBuild, ASideTableWithValuesOfTheWrongTypeKeepsEveryReadableEntry) {
+    vtest::Fixture f;
+    const nlohmann::json doc = nlohmann::json::parse(R"({
+      "map": 7,
+      "rooms": [{"id": 5, "tile": [0, 0]}, {"id": "office", "tile": [0, 16], "name": ["x"], "kind": 3},
+                {"id": "bad", "tile": "here"}, 9],
+      "exits": [{"id": "north", "tile": [1, 2], "entranceID": "one"}],
+      "crafters": [{"id": 4, "from": [0, 0], "to": [1, 0], "go": [2, 0], "flee": [3, 0]}],
+      "markers": [{"id": "spawn", "tile": [1, 1], "yaw": "north", "y": {}}, {"id": "far", "pos": [1e39, 0, 0]},
+                  {"id": "ok", "pos": [5, 0, 5], "kind": "wander"}]
+    })");
+    MapTable table;
+    std::vector<std::string> problems;
+    table.Read(doc, problems);
+    ASSERT_EQ(table.rooms.size(), 1u);
+    EXPECT_EQ(table.rooms[0].id, "office");
+    EXPECT_EQ(table.rooms[0].name, "office") << "a bad name falls back to the id";
+    EXPECT_EQ(table.rooms[0].kind, "classroom");
+    ASSERT_EQ(table.exits.size(), 1u);
+    EXPECT_EQ(table.exits[0].entranceID, 0);
+    ASSERT_EQ(table.zones.size(), 1u);
+    EXPECT_EQ(table.zones[0].id, "crafters_zone_0");
+    ASSERT_EQ(table.markers.size(), 2u) << "a position out of range is no position";
+    EXPECT_FLOAT_EQ(table.markers[0].yaw, 0);
+    EXPECT_EQ(table.markers[1].kind, "wander");
+    EXPECT_GE(problems.size(), 4u);
+    EXPECT_TRUE(f.LogContains("\"yaw\"", engine::LogLevel::Error));
+    EXPECT_TRUE(f.LogContains("\"entranceID\"", engine::LogLevel::Error));
+}
+
+} // namespace
