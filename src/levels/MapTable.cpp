@@ -2,12 +2,15 @@
 
 #include "engine/core/JsonRead.h"
 
+#include <cstdlib>
+
 namespace {
 bool ReadTile(const nlohmann::json& j, TileCoord& t) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer())
+    if (!j.is_array() || j.size() != 2 || !engine::JsonIs<int>(j[0]) || !engine::JsonIs<int>(j[1]))
         return false;
     t = {j[0].get<int>(), j[1].get<int>()};
-    return true;
+    // Farther out no map reaches, and spans between such tiles would overflow.
+    return std::abs(t.i) <= TileMap::kMaxCoordinate && std::abs(t.j) <= TileMap::kMaxCoordinate;
 }
 std::string Where(const char* section, size_t n, const nlohmann::json& e) {
     return std::string(section) + "[" + std::to_string(n) + "] " + engine::JsonBrief(e);

@@ -1,6 +1,7 @@
 #include "src/levels/TileMap.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -71,6 +72,18 @@ bool TileMap::Parse(const std::string& text, std::string& error) {
         return false;
     }
     columns_ = static_cast<int>(grid_[0].size());
+    if (columns_ > kMaxSide || rows() > kMaxSide) {
+        error = "the grid is " + std::to_string(columns_) + " x " + std::to_string(rows()) +
+                " tiles; a map is at most " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide);
+        grid_.clear();
+        return false;
+    }
+    if (haveOrigin && (std::abs(static_cast<long long>(originC_)) > kMaxCoordinate ||
+                       std::abs(static_cast<long long>(originR_)) > kMaxCoordinate)) {
+        error = "\"origin\" must lie within " + std::to_string(kMaxCoordinate) + " of the grid's corner";
+        grid_.clear();
+        return false;
+    }
     for (size_t r = 0; r < grid_.size(); ++r) {
         if (static_cast<int>(grid_[r].size()) != columns_) {
             error = "line " + std::to_string(gridLines[r]) + ": every grid line must be " +

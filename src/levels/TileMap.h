@@ -27,9 +27,15 @@ class TileMap {
 public:
     static constexpr float kTileSize = 10.0f;
     static constexpr float kWallHeight = 10.0f;
+    /// The largest grid side, in tiles, and the farthest an origin or a side-table tile may lie from
+    /// tile (0, 0): far more than a school needs, small enough that the units stay exact in floats
+    /// and the navigation bake stays quick.
+    static constexpr int kMaxSide = 256;
+    static constexpr int kMaxCoordinate = 4096;
 
     /// Reads map text (header lines, then the grid); false with a line-numbered `error` when the
-    /// text is unusable (no grid, ragged lines, characters missing from the legend).
+    /// text is unusable (no grid, ragged lines, characters missing from the legend, a grid wider or
+    /// taller than kMaxSide, an origin beyond kMaxCoordinate).
     bool Parse(const std::string& text, std::string& error);
 
     int columns() const { return columns_; }

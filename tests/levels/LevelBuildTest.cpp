@@ -162,3 +162,48 @@ TEST(LevelBuild, ASideTableWithValuesOfTheWrongTypeKeepsEveryReadableEntry) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LevelBuild, MapsTooLargeOrTooFarOutAreRefusedBeforeAnythingIsBuilt) {
+    auto grid = [](int columns, int rows, const std::string& origin = "") {
+        std::string t = "legend # wall\nlegend . hall\n" + origin;
+        for (int r = 0; r < rows; ++r) t += std::string(static_cast<size_t>(columns), '.') + "\n";
+        return t;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the largest grid", grid(TileMap::kMaxSide, 2), true},
+        {"a grid one column too wide", grid(TileMap::kMaxSide + 1, 2), false},
+        {"a grid one line too tall", grid(2, TileMap::kMaxSide + 1), false},
+        {"2,000 x 2,000", grid(2000, 2000), false},
+        {"an origin a million tiles out", grid(3, 3, "origin 1000000 2\n"), false},
+        {"an origin past a whole number", grid(3, 3, "origin 2147483648 2\n"), false},
+        {"an origin just inside", grid(3, 3, "origin -4096 4096\n"), true},
+    };
+    for (const Case& c : cases) {
+        TileMap map;
+        std::string error;
+        EXPECT_EQ(map.Parse(c.text, error), c.ok) << c.what << ": " << error;
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty()) << c.what;
+        }
+    }
+    MapTable table;
+    std::vector<std::string> problems;
+    table.Read(
+        nlohmann::json::parse(
+            R"({"markers": [{"id": "far", "tile": [2147483647, 0]}, {"id": "near", "tile": [4096, -4096]}],
+                                          "crafters": [{"from": [0, 0], "to": [-2147483648, 0], "go": [0, 0], "flee": [0, 0]}]})"),
+        problems);
+    ASSERT_EQ(table.markers.size(), 1u);
+    EXPECT_EQ(table.markers[0].id, "near");
+    EXPECT_TRUE(table.zones.empty()) << "a span to the edge of the integers";
+    EXPECT_EQ(problems.size(), 2u);
+}
+
+} // namespace
