@@ -4,6 +4,7 @@
 // when the label alone is switched off, and some of them have the label's colour. Pictures and the
 // video frame are compared with their own textures. The frames are also written as PNGs into
 // build/screens/ for a look.
+#include "FixtureWindowTest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -54,32 +55,12 @@ int Diff(const uint8_t* a, const uint8_t* b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
-class Screens : public ::testing::Test {
+class Screens : public vtest::FixtureWindowTest {
 protected:
     void SetUp() override {
-        std::string error;
-        WindowConfig cfg;
-        cfg.width = kW;
-        cfg.height = kH;
-        cfg.vsync = false;
-        window_ = Window::Create(cfg, error);
-        if (!window_) {
-            if (std::getenv("VORTELAK_XVFB")) FAIL() << "Xvfb runs but no GL window opens: " << error;
-            GTEST_SKIP() << "No display or OpenGL here (" << error << "); run through run_with_display.sh.";
-        }
-        vtest::FixtureOptions o;
-        o.screenWidth = kW;
-        o.screenHeight = kH;
-        f_ = std::make_unique<vtest::Fixture>(o);
-        InstallGLRenderer(f_->engine(), *window_);
-        gl_ = f_->engine().GetSystem<GLRenderer>();
-        Time::timeScale = 1;
+        OpenWindow(kW, kH);
+        if (HasFatalFailure() || IsSkipped()) return;
         std::filesystem::create_directories(kShots);
-    }
-    void TearDown() override {
-        f_.reset(); // before the window: the renderer needs the context
-        window_.reset();
-        Time::timeScale = 1;
     }
 
     void Load(const std::string& scene) {
@@ -87,10 +68,8 @@ protected:
         f_->Step();
     }
     Frame Grab(const std::string& shot = "") {
-        if (!shot.empty()) window_->RequestScreenshot(std::string(kShots) + "/" + shot + ".png");
-        f_->Step();
         Frame fr;
-        EXPECT_TRUE(gl_->ReadPixels(fr.rgba, fr.w, fr.h));
+        StepAndRead(fr.rgba, fr.w, fr.h, kShots, shot);
         return fr;
     }
     /// Not one flat colour: luminance spread and a few distinct colours.
@@ -182,9 +161,6 @@ protected:
     }
 
     static constexpr const char* kShots = VORTELAK_SHOTS_DIR;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<vtest::Fixture> f_;
-    GLRenderer* gl_ = nullptr;
 };
 
 TEST_F(Screens, LogoShowsItsPicture) {

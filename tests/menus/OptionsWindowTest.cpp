@@ -1,6 +1,7 @@
 // The options and about pages drawn in a real window from the real main menu: each page is more than
 // a flat colour, its title and controls are on screen, and a click on a size toggle shows its check
 // and moves the others' off. The frames go to build/screens/ for a look.
+#include "FixtureWindowTest.h"
 #include "engine/app/Prefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -39,41 +40,20 @@ struct Frame {
     }
 };
 
-class OptionsWindow : public ::testing::Test {
+class OptionsWindow : public vtest::FixtureWindowTest {
 protected:
     void SetUp() override {
         if (!vtest::Fixture::HaveBuiltScene("MainMenu")) GTEST_SKIP() << "built assets missing";
-        std::string error;
-        WindowConfig cfg;
-        cfg.width = kW;
-        cfg.height = kH;
-        cfg.vsync = false;
-        window_ = Window::Create(cfg, error);
-        if (!window_) {
-            if (std::getenv("VORTELAK_XVFB")) FAIL() << "Xvfb runs but no GL window opens: " << error;
-            GTEST_SKIP() << "No display or OpenGL here (" << error << "); run through run_with_display.sh.";
-        }
-        vtest::FixtureOptions o;
-        o.screenWidth = kW;
-        o.screenHeight = kH;
-        f_ = std::make_unique<vtest::Fixture>(o);
-        InstallGLRenderer(f_->engine(), *window_);
-        gl_ = f_->engine().GetSystem<GLRenderer>();
+        OpenWindow(kW, kH);
+        if (HasFatalFailure() || IsSkipped()) return;
         std::filesystem::create_directories(kShots);
         Prefs::SetInt(PrefKeys::OptionsSet, 1);
         ASSERT_TRUE(f_->LoadScene("MainMenu"));
         f_->StepSeconds(4.1); // the logo overlay
     }
-    void TearDown() override {
-        f_.reset(); // before the window: the renderer needs the context
-        window_.reset();
-        Time::timeScale = 1;
-    }
     Frame Grab(const std::string& shot = "") {
-        if (!shot.empty()) window_->RequestScreenshot(std::string(kShots) + "/" + shot + ".png");
-        f_->Step();
         Frame fr;
-        EXPECT_TRUE(gl_->ReadPixels(fr.rgba, fr.w, fr.h));
+        StepAndRead(fr.rgba, fr.w, fr.h, kShots, shot);
         return fr;
     }
     /// The middle of the object's rectangle in screen pixels (from the bottom).
@@ -121,9 +101,6 @@ protected:
     }
 
     static constexpr const char* kShots = VORTELAK_SHOTS_DIR;
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<vtest::Fixture> f_;
-    GLRenderer* gl_ = nullptr;
 };
 
 bool IsCheckYellow(const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 130; }

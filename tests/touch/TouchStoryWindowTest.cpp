@@ -4,6 +4,7 @@
 // school the on-screen controls show; a drag on the right turns the view, the stick walks the player
 // north to the classroom door while a second finger taps the interact button, which opens the door
 // and collects the first notebook. The school frames go to build/screens/ for a look.
+#include "FixtureWindowTest.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -38,39 +39,24 @@ namespace {
 constexpr int kW = 960, kH = 540;
 constexpr SDL_TouchID kScreen = 7;
 
-class TouchStory : public ::testing::Test {
+class TouchStory : public vtest::FixtureWindowTest {
 protected:
     void SetUp() override {
-        std::string error;
-        WindowConfig cfg;
-        cfg.width = kW;
-        cfg.height = kH;
-        cfg.vsync = false;
-        window_ = Window::Create(cfg, error);
-        if (!window_) {
-            if (std::getenv("VORTELAK_XVFB")) FAIL() << "Xvfb runs but no GL window opens: " << error;
-            GTEST_SKIP() << "No display or OpenGL here (" << error << "); run through run_with_display.sh.";
-        }
-        vtest::FixtureOptions o;
-        o.screenWidth = kW;
-        o.screenHeight = kH;
-        f_ = std::make_unique<vtest::Fixture>(o);
-        InstallGLRenderer(f_->engine(), *window_);
+        OpenWindow(kW, kH);
+        if (HasFatalFailure() || IsSkipped()) return;
         sdl_ = std::make_unique<SdlInputSource>();
         Input::SetSource(sdl_.get());
         InstallBindings();
         InputTypeManager::usingTouch = false;
-        Time::timeScale = 1;
         std::filesystem::create_directories(VORTELAK_SHOTS_DIR);
     }
     void TearDown() override {
         Input::SetSource(nullptr);
-        f_.reset(); // before the window: the renderer needs the context
-        sdl_.reset();
-        window_.reset();
+        f_.reset();
+        sdl_.reset(); // after the fixture, before the window, as they were made
+        FixtureWindowTest::TearDown();
         Input::simulateMouseWithTouches = true;
         InputTypeManager::usingTouch = false;
-        Time::timeScale = 1;
     }
 
     /// Pushes a finger event at `p` (pixels, origin bottom-left) into SDL's queue.
@@ -119,8 +105,6 @@ protected:
         return sum / 4.0f;
     }
 
-    std::unique_ptr<Window> window_;
-    std::unique_ptr<vtest::Fixture> f_;
     std::unique_ptr<SdlInputSource> sdl_;
 };
 
