@@ -141,7 +141,7 @@ int MenuToSchool() {
         for (int i = 0; i < 10; ++i) e.Step(1.0 / 60), window->Present();
         StartButton* story = nullptr;
         for (StartButton* b : engine::FindObjectsOfType<StartButton>(true))
-            if (b->currentMode == StartButton::Mode::Story) story = b;
+            if (b->currentMode == StartButton::Mode::Story && b->sceneName == SceneNames::School) story = b;
         if (!story) {
             std::printf("no-story-button\n");
             return 1;
