@@ -73,3 +73,44 @@ TEST(AutoplayBotFirstPrize, GetsFreeOfTheRobotAndWalksOnToItsSpot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AutoplayBotFirstPrize, PutsOnTheBigBootsWhenTheRobotHoldsIt) {
+    ASSERT_TRUE(std::filesystem::exists(vtest::Fixture::contentDir() + "/scenes/School.json"));
+    vtest::Fixture f;
+    AutoplayOptions tour;
+    tour.everySpot = true;
+    tour.teacherOff = true;
+    {
+        Installed on(tour);
+        f.LoadScene("School");
+    }
+    auto* player = FindObjectOfType<PlayerScript>();
+    auto* gc = FindObjectOfType<GameControllerScript>();
+    GameObject* botObject = f.Find("Autoplay Bot");
+    ASSERT_TRUE(player && gc && botObject);
+    gc->SetNotebooks(2);
+    f.Step(10);
+    gc->ActivateSpoopMode();
+    for (GameObject* other :
+         {gc->principal.get(), gc->crafters.get(), gc->playtime.get(), gc->gottaSweep.get(), gc->bully.get()})
+        if (other) other->SetActive(false);
+    gc->item = {Item::Boots, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing};
+    ASSERT_TRUE(botObject->GetComponent<AutoplayBot>()->HeadFor("wander_7"));
+    GameObject* robot = gc->firstPrize.get();
+    const Vector3 at = player->transform().position();
+    robot->transform().SetPosition({at.x + 30, 0, at.z});
+    robot->transform().SetRotation(Euler(0, 270, 0));
+    bool hugged = false;
+    for (int i = 0; i < 60 * 20 && !player->bootsActive; ++i) {
+        f.Step();
+        hugged = hugged || player->hugging;
+    }
+    ASSERT_TRUE(hugged) << "the robot reached the bot";
+    EXPECT_TRUE(player->bootsActive) << "the bot put the boots on";
+    EXPECT_EQ(gc->item[0], Item::Nothing);
+    EXPECT_TRUE(f.LogContains("(the robot holds it)"));
+}
+
+} // namespace
