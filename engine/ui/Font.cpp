@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <stb/stb_truetype.h>
@@ -48,6 +49,12 @@ bool ReadAll(const std::string& path, std::vector<unsigned char>& out) {
     return !out.empty();
 }
 
+uint32_t BigEndian(const std::vector<unsigned char>& d, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | d[at + static_cast<size_t>(i)];
+    return v;
+}
+
 Face& LoadFace(FontFace which) {
     Face& f = A().faces[static_cast<int>(which)];
     if (f.tried) return f;
@@ -58,6 +65,12 @@ Face& LoadFace(FontFace which) {
     paths.push_back(kSystemPaths[static_cast<int>(which)]);
     for (const std::string& p : paths) {
         if (!ReadAll(p, f.data)) continue;
+        if (std::string why; !Fonts::LooksWhole(f.data, why)) {
+            Log::Error("The font file " + p + " is damaged (" + why +
+                       "); rebuild the assets or reinstall fonts-dejavu-core.");
+            f.data.clear();
+            continue;
+        }
         if (stbtt_InitFont(&f.info, f.data.data(), stbtt_GetFontOffsetForIndex(f.data.data(), 0))) {
             f.ok = true;
             return f;
@@ -274,6 +287,32 @@ std::string EncodeUtf8(std::u32string_view s) {
         }
     }
     return out;
+}
+
+bool Fonts::LooksWhole(const std::vector<unsigned char>& d, std::string& why) {
+    if (d.size() < 12) {
+        why = "shorter than a font's header";
+        return false;
+    }
+    const uint32_t version = BigEndian(d, 0, 4);
+    if (version != 0x00010000u && version != 0x74727565u /* true */ && version != 0x4F54544Fu /* OTTO */) {
+        why = "not a TrueType or OpenType font";
+        return false;
+    }
+    const size_t tables = BigEndian(d, 4, 2);
+    if (12 + tables * 16 > d.size()) {
+        why = "its table directory is cut off";
+        return false;
+    }
+    for (size_t t = 0; t < tables; ++t) {
+        const size_t at = 12 + t * 16;
+        const uint64_t offset = BigEndian(d, at + 8, 4), length = BigEndian(d, at + 12, 4);
+        if (offset + length > d.size()) {
+            why = "a table runs past the end of the file";
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace engine

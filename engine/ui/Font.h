@@ -33,6 +33,10 @@ struct FontMetrics {
 
 class Fonts {
 public:
+    /// True when `data` is a TrueType/OpenType font whose table directory and every table lie
+    /// inside it; otherwise false with `why`. Checked before the font reader sees the bytes, which
+    /// it would read past the end of a cut file.
+    static bool LooksWhole(const std::vector<unsigned char>& data, std::string& why);
     /// True when the face could be loaded (from the asset manifest or the system's DejaVu folder).
     static bool Available(FontFace face);
     /// Metrics of a face at `pixelSize`.

@@ -4,7 +4,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 using namespace uitest;
 
@@ -371,4 +373,33 @@ TEST_F(UiFixture, AnUnchangedLabelDrawsAsBeforeAndEveryChangeShowsAtOnce) {
         Frame();
         EXPECT_TRUE(same(UiSystem::Get()->drawList().vertices, first)) << c.what << " undone";
     }
+}
+
+TEST(FontFile, ACutOrForeignFileIsRefusedBeforeTheFontReaderSeesIt) {
+    std::vector<unsigned char> whole;
+    {
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        if (!in) GTEST_SKIP() << "no DejaVu Sans (install fonts-dejavu-core)";
+        whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string why;
+    EXPECT_TRUE(Fonts::LooksWhole(whole, why)) << why;
+    struct Case {
+        const char* what;
+        size_t keep;
+    };
+    const Case cuts[] = {{"empty", 0},
+                         {"header only", 11},
+                         {"inside the directory", 40},
+                         {"half", whole.size() / 2},
+                         {"one byte short", whole.size() - 1}};
+    for (const Case& c : cuts) {
+        std::vector<unsigned char> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.keep));
+        why.clear();
+        EXPECT_FALSE(Fonts::LooksWhole(cut, why)) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13};
+    EXPECT_FALSE(Fonts::LooksWhole(png, why));
+    EXPECT_EQ(why, "not a TrueType or OpenType font");
 }
