@@ -10,7 +10,8 @@ bool ReadTile(const nlohmann::json& j, TileCoord& t) {
         return false;
     t = {j[0].get<int>(), j[1].get<int>()};
     // Farther out no map reaches, and spans between such tiles would overflow.
-    return std::abs(t.i) <= TileMap::kMaxCoordinate && std::abs(t.j) <= TileMap::kMaxCoordinate;
+    return std::llabs(static_cast<long long>(t.i)) <= TileMap::kMaxCoordinate &&
+           std::llabs(static_cast<long long>(t.j)) <= TileMap::kMaxCoordinate;
 }
 std::string Where(const char* section, size_t n, const nlohmann::json& e) {
     return std::string(section) + "[" + std::to_string(n) + "] " + engine::JsonBrief(e);
