@@ -3,12 +3,78 @@
 #include <algorithm>
 
 #define STB_VORBIS_HEADER_ONLY
+#include <array>
+#include <cstring>
 #include <stb/stb_vorbis.h>
+#include <vector>
 
 namespace engine {
 namespace {
 
+// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, starting at 0.
+uint32_t OggCrc(uint32_t crc, const uint8_t* p, size_t n) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    for (size_t i = 0; i < n; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ p[i]) & 0xFF];
+    return crc;
+}
+
+// Every page of the stream whole: its capture pattern, its segment table and body inside the file,
+// and its checksum right. The decoder trusts the headers it reads, and a damaged one can crash it.
+bool PagesWhole(std::span<const uint8_t> b, std::string& error) {
+    size_t at = 0;
+    int pages = 0;
+    while (at < b.size()) {
+        if (b.size() - at < 27 || std::memcmp(b.data() + at, "OggS", 4) != 0) {
+            error = "page " + std::to_string(pages + 1) + " is not where the last one ended";
+            return false;
+        }
+        const size_t segments = b[at + 26];
+        if (b.size() - at < 27 + segments) {
+            error = "page " + std::to_string(pages + 1) + " is cut short";
+            return false;
+        }
+        size_t body = 0;
+        for (size_t k = 0; k < segments; ++k) body += b[at + 27 + k];
+        const size_t length = 27 + segments + body;
+        if (b.size() - at < length) {
+            error = "page " + std::to_string(pages + 1) + " is cut short";
+            return false;
+        }
+        // The checksum covers the page with its own checksum field as zeros.
+        const uint8_t* page = b.data() + at;
+        const uint8_t zeros[4] = {0, 0, 0, 0};
+        uint32_t crc = OggCrc(0, page, 22);
+        crc = OggCrc(crc, zeros, 4);
+        crc = OggCrc(crc, page + 26, length - 26);
+        const uint32_t want =
+            page[22] | (page[23] << 8) | (page[24] << 16) | (static_cast<uint32_t>(page[25]) << 24);
+        if (crc != want) {
+            error = "page " + std::to_string(pages + 1) + " fails its checksum";
+            return false;
+        }
+        at += length;
+        ++pages;
+    }
+    if (pages == 0) {
+        error = "no pages";
+        return false;
+    }
+    return true;
+}
+
 stb_vorbis* Open(std::span<const uint8_t> bytes, std::string& error) {
+    if (std::string why; !PagesWhole(bytes, why)) {
+        error = "a damaged Ogg stream (" + why + ")";
+        return nullptr;
+    }
     int err = 0;
     stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &err, nullptr);
     if (!v) {
