@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "src/characters/AILocationSelectorScript.h"
+#include "src/characters/CharacterSight.h"
 #include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
 
@@ -91,11 +92,7 @@ void BullyScript::FixedUpdate() {
     const Vector3 eye = at + Vector3(0, kEyeHeight, 0);
     // Aimed from the eye at the player: a ray parallel to the line between the two positions would
     // pass 4 units over the player's centre, above the top of the player's 6-unit capsule.
-    RaycastHit hit;
-    if (!Physics::Raycast(eye, player->position() - eye, hit, INFINITY, Layers::kSightMask,
-                          QueryTriggerInteraction::Ignore))
-        return;
-    if (!hit.gameObject() || !hit.gameObject()->CompareTag(Tags::Player)) return;
+    if (!SightMeetsPlayer(eye, player->position() - eye)) return;
     if (Distance(at, player->position()) > kTauntDistance || !active) return;
     if (!spoken) {
         PlayOnce(aud_Taunts[Random::RoundedIndex(0, 1)]);

@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "src/characters/CharacterSight.h"
 #include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
 
@@ -77,10 +78,7 @@ void CraftersScript::Update() {
 void CraftersScript::FixedUpdate() {
     if (!gc || gc->notebooks() < kWakingNotebooks || !player) return;
     const Vector3 at = transform().position();
-    RaycastHit hit;
-    const bool seesPlayer = Physics::Raycast(at + Vector3(0, kEyeHeight, 0), player->position() - at, hit,
-                                             INFINITY, Layers::kSightMask, QueryTriggerInteraction::Ignore) &&
-                            hit.gameObject() && hit.gameObject()->CompareTag(Tags::Player);
+    const bool seesPlayer = SightMeetsPlayer(at + Vector3(0, kEyeHeight, 0), player->position() - at);
     gettingAngry =
         seesPlayer && craftersRenderer && craftersRenderer->isVisible() && sprite && sprite->activeSelf();
 }

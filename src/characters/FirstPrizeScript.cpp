@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "src/characters/AILocationSelectorScript.h"
+#include "src/characters/CharacterSight.h"
 #include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
 #include "src/game/TeacherLink.h"
@@ -125,12 +126,8 @@ void FirstPrizeScript::Crash(float speedNow) {
 
 void FirstPrizeScript::FixedUpdate() {
     const Vector3 at = transform().position();
-    RaycastHit hit;
     // Without a player there is nobody to see, and he only wanders.
-    const bool sees = player &&
-                      Physics::Raycast(at, player->position() - at, hit, INFINITY, Layers::kSightMask,
-                                       QueryTriggerInteraction::Ignore) &&
-                      hit.gameObject() && hit.gameObject()->CompareTag(Tags::Player);
+    const bool sees = player && SightMeetsPlayer(at, player->position() - at);
     if (sees) {
         if (!playerSeen && !Talking()) Say(aud_Found);
         playerSeen = true;

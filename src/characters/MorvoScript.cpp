@@ -15,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/characters/AILocationSelectorScript.h"
+#include "src/characters/CharacterSight.h"
 #include "src/common/Modes.h"
 #include "src/common/PrefKeys.h"
 #include "src/common/Tags.h"
@@ -107,11 +108,7 @@ void MorvoScript::BreakNearWindows() {
 void MorvoScript::FixedUpdate() {
     if (!player) return;
     const Vector3 at = transform().position();
-    RaycastHit hit;
-    if (Physics::Raycast(at + Vector3(0, kEyeHeight, 0), player->position() - at, hit, INFINITY,
-                         Layers::kSightMask, QueryTriggerInteraction::Ignore) &&
-        hit.gameObject() && hit.gameObject()->CompareTag(Tags::Player))
-        TargetPlayer();
+    if (SightMeetsPlayer(at + Vector3(0, kEyeHeight, 0), player->position() - at)) TargetPlayer();
 }
 
 void MorvoScript::Step() {

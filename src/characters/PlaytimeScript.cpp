@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Animator.h"
 #include "src/characters/AILocationSelectorScript.h"
+#include "src/characters/CharacterSight.h"
 #include "src/common/Tags.h"
 #include "src/player/PlayerScript.h"
 
@@ -85,10 +86,7 @@ bool PlaytimeScript::PlayerInSight() const {
     if (!player) return false;
     const Vector3 at = transform().position();
     const Vector3 to = player->position() - at;
-    RaycastHit hit;
-    return Physics::Raycast(at, to, hit, INFINITY, Layers::kSightMask, QueryTriggerInteraction::Ignore) &&
-           hit.gameObject() && hit.gameObject()->CompareTag(Tags::Player) &&
-           glm::length(to) <= kPlayDistance && playCool <= 0;
+    return SightMeetsPlayer(at, to) && glm::length(to) <= kPlayDistance && playCool <= 0;
 }
 
 void PlaytimeScript::Wander() {

@@ -14,6 +14,7 @@
 #include "src/audio/AudioQueueScript.h"
 #include "src/characters/AILocationSelectorScript.h"
 #include "src/characters/BullyScript.h"
+#include "src/characters/CharacterSight.h"
 #include "src/characters/MorvoScript.h"
 #include "src/common/Guilt.h"
 #include "src/common/Tags.h"
@@ -70,12 +71,8 @@ void PrincipalScript::Update() {
 bool PrincipalScript::Sees(const Vector3& target, bool ignoreTriggers, const char* tag,
                            const char* name) const {
     const Vector3 at = transform().position();
-    RaycastHit hit;
-    if (!Physics::Raycast(at, target - at, hit, INFINITY, Layers::kSightMask,
-                          ignoreTriggers ? QueryTriggerInteraction::Ignore
-                                         : QueryTriggerInteraction::Collide))
-        return false;
-    const GameObject* go = hit.gameObject();
+    const GameObject* go = SightHit(
+        at, target - at, ignoreTriggers ? QueryTriggerInteraction::Ignore : QueryTriggerInteraction::Collide);
     if (!go) return false;
     return tag ? go->CompareTag(tag) : go->name == name;
 }
