@@ -1,6 +1,7 @@
 // The bot and the hugging robot in the real school: driven at down a hall, it side-steps or is
 // carried, gets free again and walks on to its spot, and the time spent in his arms does not make
 // it give the spot up.
+#include "BotHuntSchool.h"
 #include "Fixture.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
@@ -21,33 +22,14 @@ using namespace engine;
 
 namespace {
 
-struct Installed {
-    explicit Installed(const AutoplayOptions& o) { AutoplayBot::Install(o); }
-    ~Installed() { AutoplayBot::Uninstall(); }
-};
-
 TEST(AutoplayBotFirstPrize, GetsFreeOfTheRobotAndWalksOnToItsSpot) {
     ASSERT_TRUE(std::filesystem::exists(vtest::Fixture::contentDir() + "/scenes/School.json"));
-    vtest::Fixture f;
-    AutoplayOptions tour;
-    tour.everySpot = true;
-    tour.teacherOff = true;
-    {
-        Installed on(tour);
-        f.LoadScene("School");
-    }
-    auto* player = FindObjectOfType<PlayerScript>();
-    auto* gc = FindObjectOfType<GameControllerScript>();
-    GameObject* botObject = f.Find("Autoplay Bot");
-    ASSERT_TRUE(player && gc && botObject);
-    auto* bot = botObject->GetComponent<AutoplayBot>();
-    gc->SetNotebooks(2); // the hall doors open
-    f.Step(10);
-    gc->ActivateSpoopMode();
-    // Only the robot: the others the hunt wakes would get in the way of what is measured.
-    for (GameObject* other :
-         {gc->principal.get(), gc->crafters.get(), gc->playtime.get(), gc->gottaSweep.get(), gc->bully.get()})
-        if (other) other->SetActive(false);
+    bottest::HuntSchool s;
+    ASSERT_TRUE(s.Open({&GameControllerScript::firstPrize})); // only the robot
+    vtest::Fixture& f = s.f;
+    PlayerScript* player = s.player;
+    GameControllerScript* gc = s.gc;
+    AutoplayBot* bot = s.bot;
     GameObject* robot = gc->firstPrize.get();
     ASSERT_NE(robot, nullptr);
     f.Step();
@@ -78,26 +60,13 @@ namespace {
 
 TEST(AutoplayBotFirstPrize, PutsOnTheBigBootsWhenTheRobotHoldsIt) {
     ASSERT_TRUE(std::filesystem::exists(vtest::Fixture::contentDir() + "/scenes/School.json"));
-    vtest::Fixture f;
-    AutoplayOptions tour;
-    tour.everySpot = true;
-    tour.teacherOff = true;
-    {
-        Installed on(tour);
-        f.LoadScene("School");
-    }
-    auto* player = FindObjectOfType<PlayerScript>();
-    auto* gc = FindObjectOfType<GameControllerScript>();
-    GameObject* botObject = f.Find("Autoplay Bot");
-    ASSERT_TRUE(player && gc && botObject);
-    gc->SetNotebooks(2);
-    f.Step(10);
-    gc->ActivateSpoopMode();
-    for (GameObject* other :
-         {gc->principal.get(), gc->crafters.get(), gc->playtime.get(), gc->gottaSweep.get(), gc->bully.get()})
-        if (other) other->SetActive(false);
+    bottest::HuntSchool s;
+    ASSERT_TRUE(s.Open({&GameControllerScript::firstPrize}));
+    vtest::Fixture& f = s.f;
+    PlayerScript* player = s.player;
+    GameControllerScript* gc = s.gc;
     gc->item = {Item::Boots, Item::Nothing, Item::Nothing, Item::Nothing, Item::Nothing};
-    ASSERT_TRUE(botObject->GetComponent<AutoplayBot>()->HeadFor("wander_7"));
+    ASSERT_TRUE(s.bot->HeadFor("wander_7"));
     GameObject* robot = gc->firstPrize.get();
     const Vector3 at = player->transform().position();
     robot->transform().SetPosition({at.x + 30, 0, at.z});

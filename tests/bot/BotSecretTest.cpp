@@ -1,6 +1,7 @@
 // The bot when a run leaves the school by the secret wall, and when the robot's hug pins it beside
 // the sweeper in his closet: in the secret room it walks into the room and the run ends in the main
 // menu as "secret"; pinned in the closet it walks out instead of waiting for good.
+#include "BotHuntSchool.h"
 #include "Fixture.h"
 #include "engine/app/Prefs.h"
 #include "engine/core/Transform.h"
@@ -38,21 +39,12 @@ TEST(AutoplayBotSecret, WalksIntoTheSecretRoomAndTheRunEndsInTheMenu) {
 
 TEST(AutoplayBotSecret, AHugBesideTheSweeperInHisClosetDoesNotHoldTheBot) {
     ASSERT_TRUE(vtest::Fixture::HaveBuiltScene(SceneNames::School));
-    vtest::Fixture f;
-    AutoplayOptions tour;
-    tour.everySpot = true;
-    tour.teacherOff = true;
-    {
-        Installed on(tour);
-        f.LoadScene(SceneNames::School);
-    }
-    auto* player = FindObjectOfType<PlayerScript>();
-    auto* gc = FindObjectOfType<GameControllerScript>();
-    ASSERT_TRUE(player && gc && gc->firstPrize && gc->gottaSweep);
-    gc->SetNotebooks(2);
-    gc->ActivateSpoopMode();
-    for (GameObject* other : {gc->principal.get(), gc->crafters.get(), gc->playtime.get(), gc->bully.get()})
-        if (other) other->SetActive(false);
+    bottest::HuntSchool s;
+    ASSERT_TRUE(s.Open({&GameControllerScript::firstPrize, &GameControllerScript::gottaSweep}));
+    vtest::Fixture& f = s.f;
+    PlayerScript* player = s.player;
+    GameControllerScript* gc = s.gc;
+    ASSERT_TRUE(gc->firstPrize && gc->gottaSweep);
     // The robot drives the player west along the north hall into the sweeper's closet, where the
     // sweeper waits at home.
     player->transform().SetPosition({20, 4, 246});
