@@ -1,17 +1,16 @@
 #include "engine/app/Prefs.h"
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -80,25 +79,19 @@ bool ReadEntry(const nlohmann::json& e, Value& out, std::string& why) {
     const std::string t = e["type"].is_string() ? e["type"].get<std::string>() : "";
     const auto& val = e["value"];
     if (t == "int" && val.is_number_integer()) {
-        // Unsigned and signed readings both, so 2^63 and up is refused rather than wrapped.
-        const bool fits = val.is_number_unsigned()
-                              ? val.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
-                              : val.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                                    val.get<int64_t>() <= std::numeric_limits<int>::max();
-        if (!fits) {
+        if (!JsonIs<int>(val)) {
             why = "its whole number does not fit an int";
             return false;
         }
-        out = static_cast<int>(val.get<int64_t>());
+        out = val.get<int>();
         return true;
     }
     if (t == "float" && val.is_number()) {
-        const double d = val.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+        if (!JsonIs<float>(val)) {
             why = "its number is out of a float's range";
             return false;
         }
-        out = static_cast<float>(d);
+        out = val.get<float>();
         return true;
     }
     if (t == "string" && val.is_string()) {
