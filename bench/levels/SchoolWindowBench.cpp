@@ -1,6 +1,7 @@
 // The school in a 1280 x 720 window: the frame rate of an empty frame, of the calm school, then of
 // the school with the teacher chasing the player down the spawn's hall (put back at its home every second so
-// the chase never ends), and their ratio. Runs itself under xvfb-run when there is no display.
+// the chase never ends), and their ratio; then all three again with the cameras at the scale a software
+// rasteriser picks (the interface stays at full size). Runs itself under xvfb-run when there is no display.
 #include "bench/support/RunUnderXvfb.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -59,41 +60,51 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "No window: %s\n", error.c_str());
         return 0;
     }
-    double empty = 0, calm = 0, hunt = 0;
-    {
-        Engine e;
-        InstallGLRenderer(e, *window);
-        e.CreateObject("Camera")->AddComponent<Camera>();
-        MeasureFps(e, *window, 0.5, [](int) {});
-        empty = MeasureFps(e, *window, 3.0, [](int) {});
-    }
-    {
-        Engine e;
-        InstallGLRenderer(e, *window);
-        e.SetSceneLoader(std::make_unique<JsonSceneLoader>());
-        if (!e.LoadSceneNow("School")) {
-            std::fprintf(stderr, "The school did not load.\n");
-            return 0;
+    // Each figure twice: the cameras at the window's full size, then at the scale a software
+    // rasteriser picks (the interface stays at full size).
+    for (const float scale : {1.0f, 0.0f}) {
+        double empty = 0, calm = 0, hunt = 0;
+        float drawn = 1;
+        {
+            Engine e;
+            InstallGLRenderer(e, *window);
+            e.GetSystem<GLRenderer>()->SetRenderScale(scale);
+            e.CreateObject("Camera")->AddComponent<Camera>();
+            MeasureFps(e, *window, 0.5, [](int) {});
+            empty = MeasureFps(e, *window, 3.0, [](int) {});
         }
-        auto* gc = FindObjectOfType<GameControllerScript>();
-        if (!gc || !gc->morvo) {
-            std::fprintf(stderr, "The school has no controller or teacher.\n");
-            return 0;
+        {
+            Engine e;
+            InstallGLRenderer(e, *window);
+            auto* gl = e.GetSystem<GLRenderer>();
+            gl->SetRenderScale(scale);
+            e.SetSceneLoader(std::make_unique<JsonSceneLoader>());
+            if (!e.LoadSceneNow("School")) {
+                std::fprintf(stderr, "The school did not load.\n");
+                return 0;
+            }
+            auto* gc = FindObjectOfType<GameControllerScript>();
+            if (!gc || !gc->morvo) {
+                std::fprintf(stderr, "The school has no controller or teacher.\n");
+                return 0;
+            }
+            MeasureFps(e, *window, 1.0, [](int) {}); // shaders and the lightmap settle
+            calm = MeasureFps(e, *window, 3.0, [](int) {});
+            gc->ActivateSpoopMode();
+            auto* agent = gc->morvo->GetComponent<NavMeshAgent>();
+            const Vector3 home = gc->morvo->transform().position();
+            auto reset = [&](int frame) {
+                if (frame % 60 == 0 && agent) agent->Warp(home);
+            };
+            MeasureFps(e, *window, 1.0, reset);
+            hunt = MeasureFps(e, *window, 3.0, reset);
+            drawn = gl->renderScale();
+            if (gc->player && gc->player->gameOver) std::fprintf(stderr, "The teacher caught the player.\n");
         }
-        MeasureFps(e, *window, 1.0, [](int) {}); // shaders and the lightmap settle
-        calm = MeasureFps(e, *window, 3.0, [](int) {});
-        gc->ActivateSpoopMode();
-        auto* agent = gc->morvo->GetComponent<NavMeshAgent>();
-        const Vector3 home = gc->morvo->transform().position();
-        auto reset = [&](int frame) {
-            if (frame % 60 == 0 && agent) agent->Warp(home);
-        };
-        MeasureFps(e, *window, 1.0, reset);
-        hunt = MeasureFps(e, *window, 3.0, reset);
-        if (gc->player && gc->player->gameOver) std::fprintf(stderr, "The teacher caught the player.\n");
+        std::printf(
+            "cameras at %.2f of the window: empty frame: %.0f fps, calm school: %.0f fps, hunting school: "
+            "%.0f fps, hunt ratio %.2f (target >= 0.25)\n",
+            drawn, empty, calm, hunt, empty > 0 ? hunt / empty : 0.0);
     }
-    std::printf("empty frame: %.0f fps, calm school: %.0f fps, hunting school: %.0f fps, hunt ratio %.2f "
-                "(target >= 0.25)\n",
-                empty, calm, hunt, empty > 0 ? hunt / empty : 0.0);
     return 0;
 }

@@ -44,15 +44,18 @@ void GLRenderer::Render() {
     MarkVisible();
     UpdateLightmap();
 
-    glViewport(0, 0, vw, vh);
+    int sw = vw, sh = vh;
+    const bool scaled = BeginSceneTarget(vw, vh, sw, sh);
+    glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const View& v : views_) {
         current_ = nullptr;
-        DrawCamera(v, vw, vh);
+        DrawCamera(v, sw, sh);
     }
+    if (scaled) EndSceneTarget(vw, vh);
     DrawOverlay(vw, vh);
     glBindVertexArray(0);
 

@@ -82,6 +82,21 @@ public:
     int lightmapBakeCount() const { return bakeCount_; }
     /// Merges the static geometry again at the next frame.
     void RebuildStaticBatches() { batchDirty_ = true; }
+    /// Share of the window's width and height the cameras draw at, clamped to 0.25..1 (the interface
+    /// is always drawn at full size; 1 until set); 0 or less picks it: see AutoRenderScale.
+    void SetRenderScale(float scale);
+    /// The scale the cameras drew at in the last frame (1 when straight into the window).
+    float renderScale() const { return sceneScale_; }
+    /// Whether the GL driver draws on the processor.
+    bool softwareRenderer() const { return software_; }
+    /// The picked scale: 1 on a graphics card; on a software rasteriser as much as keeps the cameras
+    /// under kSoftwarePixelBudget pixels (at least kMinRenderScale).
+    static float AutoRenderScale(bool software, int width, int height);
+    /// True for the names GL_RENDERER gives software rasterisers (llvmpipe, softpipe, ...).
+    static bool IsSoftwareRenderer(const char* rendererName);
+    /// Pixels a software rasteriser shades for the cameras per frame, at most (about 0.44 of 1280 x 720).
+    static constexpr double kSoftwarePixelBudget = 400000;
+    static constexpr float kMinRenderScale = 0.25f;
 
 private:
     struct TexEntry {
@@ -223,8 +238,16 @@ private:
     // The screen (GLRendererScreen.cpp).
     void DrawOverlay(int vw, int vh);
 
+    // The cameras' target (GLRendererTarget.cpp).
+    float ScaleFor(int vw, int vh) const;
+    /// Binds a smaller target for the cameras when the scale asks for one; its size into sw, sh.
+    bool BeginSceneTarget(int vw, int vh, int& sw, int& sh);
+    /// Binds the window again and stretches the target over it.
+    void EndSceneTarget(int vw, int vh);
+    void DeleteSceneTarget();
+
     Window& window_;
-    Program skyProg_, overlayProg_;
+    Program skyProg_, overlayProg_, stretchProg_;
     std::unordered_map<int, Program> sceneVariants_;
     Program* current_ = nullptr;
     CameraUniforms camU_;
@@ -269,6 +292,12 @@ private:
     RenderStats stats_;
     int frame_ = 0;
     bool ok_ = false;
+    bool software_ = false;
+    float requestedScale_ = 1; // 0: picked by AutoRenderScale
+    float sceneScale_ = 1;
+    uint32_t targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    bool targetBroken_ = false; // the driver refused it once: draw straight into the window
 };
 
 /// Swaps the engine's render system for a GL renderer drawing into `window`.

@@ -93,6 +93,8 @@ GLRenderer::GLRenderer(Window& window) : window_(window) {
     skyProg_.id = gl::Link(glsl::kSkyVertex, glsl::kSkyFragment, "sky");
     overlayProg_.id = gl::Link(glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay");
     ok_ = sceneOk && skyProg_.id && overlayProg_.id;
+    stretchProg_.id = gl::Link(glsl::kStretchVertex, glsl::kStretchFragment, "stretch");
+    software_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     if (!ok_) Log::Error("The GL renderer cannot draw (shaders failed); the screen stays black.");
 
     glGenVertexArrays(1, &skyVao_);
@@ -154,6 +156,7 @@ GLRenderer::~GLRenderer() {
     }
     glDeleteTextures(1, &lightmapTex_);
     glDeleteBuffers(1, &batchUv2Vbo_);
+    DeleteSceneTarget();
     const GLuint vaos[] = {skyVao_, streamVao_, overlayVao_, batchVao_};
     glDeleteVertexArrays(4, vaos);
     const GLuint bufs[] = {streamVbo_, streamIbo_, overlayVbo_, overlayIbo_, batchVbo_, batchIbo_};
@@ -162,6 +165,7 @@ GLRenderer::~GLRenderer() {
     for (auto& [k, p] : sceneVariants_) glDeleteProgram(p.id);
     glDeleteProgram(skyProg_.id);
     glDeleteProgram(overlayProg_.id);
+    glDeleteProgram(stretchProg_.id);
 }
 
 uint32_t GLRenderer::TextureName(const std::shared_ptr<Texture>& t) {

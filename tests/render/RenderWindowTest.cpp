@@ -426,3 +426,58 @@ TEST_F(RenderWindow, OnlyStaticCellsInViewAreVisitedAndVisibilityStaysExact) {
 }
 
 } // namespace
+
+TEST(RenderScale, PickedForASoftwareRasteriserOnly) {
+    struct Case {
+        bool software;
+        int w, h;
+        float scale;
+    } cases[] = {
+        {false, 1920, 1080, 1.0f}, // a graphics card draws every pixel
+        {true, 640, 480, 1.0f},    // under the budget
+        {true, 1280, 720, 0.6588f}, {true, 800, 600, 0.9129f},
+        {true, 7680, 4320, 0.25f}, // never below a quarter
+        {true, 0, 0, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(GLRenderer::AutoRenderScale(c.software, c.w, c.h), c.scale, 1e-3) << c.w << " x " << c.h;
+    EXPECT_TRUE(GLRenderer::IsSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(GLRenderer::IsSoftwareRenderer("softpipe"));
+    EXPECT_FALSE(GLRenderer::IsSoftwareRenderer("NVIDIA GeForce RTX 3060/PCIe/SSE2"));
+    EXPECT_FALSE(GLRenderer::IsSoftwareRenderer(nullptr));
+}
+
+TEST_F(RenderWindow, SmallerSceneTargetFillsTheWindowAndLeavesTheOverlaySharp) {
+    Camera* cam = MakeCamera();
+    RenderSettings::ambientLight = Color(1, 1, 1, 1);
+    MakeBox("Box", {0, 2, 0}, {2, 2, 2}, Color(1, 0, 0, 1), true);
+    Frame();
+    const Rgb full = AtWorld(*cam, {0, 2, -1});
+    EXPECT_FLOAT_EQ(gl->renderScale(), 1.0f);
+
+    for (const float scale : {0.5f, 0.25f}) {
+        gl->SetRenderScale(scale);
+        engine->Step(1.0 / 60);
+        gl->overlay().AddQuad(nullptr, {10, 10}, {60, 60}, {0, 0}, {1, 1}, Color(0, 1, 1, 1));
+        Frame();
+        EXPECT_NEAR(gl->renderScale(), scale, 0.01f);
+        // The box where it was, the background out to every corner of the window.
+        EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, -1}), full.r, full.g, full.b, 3);
+        for (const auto& [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+            SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+            EXPECT_RGB_NEAR(At(static_cast<float>(x), static_cast<float>(y)), 26, 26, 77, 3);
+        }
+        // The overlay is drawn at the window's own size: its edges fall on whole pixels.
+        EXPECT_RGB_NEAR(At(10, 10), 0, 255, 255, 2);
+        EXPECT_RGB_NEAR(At(59, 59), 0, 255, 255, 2);
+        EXPECT_RGB_NEAR(At(9, 35), 26, 26, 77, 3);
+        EXPECT_RGB_NEAR(At(60, 35), 26, 26, 77, 3);
+    }
+    // Back to the window's size; a nonsense scale picks one instead of breaking the frame.
+    gl->SetRenderScale(1);
+    Frame();
+    EXPECT_FLOAT_EQ(gl->renderScale(), 1.0f);
+    gl->SetRenderScale(std::nanf(""));
+    Frame();
+    EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, -1}), full.r, full.g, full.b, 3);
+}
