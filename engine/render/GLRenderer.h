@@ -83,7 +83,7 @@ public:
     /// Merges the static geometry again at the next frame.
     void RebuildStaticBatches() { batchDirty_ = true; }
     /// Share of the window's width and height the cameras draw at, clamped to 0.25..1 (the interface
-    /// is always drawn at full size; 1 until set); 0 or less picks it: see AutoRenderScale.
+    /// is always drawn at full size); 0 or less (the default) picks it: see AutoRenderScale.
     void SetRenderScale(float scale);
     /// The scale the cameras drew at in the last frame (1 when straight into the window).
     float renderScale() const { return sceneScale_; }
@@ -94,8 +94,9 @@ public:
     static float AutoRenderScale(bool software, int width, int height);
     /// True for the names GL_RENDERER gives software rasterisers (llvmpipe, softpipe, ...).
     static bool IsSoftwareRenderer(const char* rendererName);
-    /// Pixels a software rasteriser shades for the cameras per frame, at most (about 0.44 of 1280 x 720).
-    static constexpr double kSoftwarePixelBudget = 400000;
+    /// Pixels a software rasteriser shades for the cameras per frame, at most (0.39 of 1280 x 720: 800 x
+    /// 450).
+    static constexpr double kSoftwarePixelBudget = 360000;
     static constexpr float kMinRenderScale = 0.25f;
 
 private:
@@ -293,7 +294,7 @@ private:
     int frame_ = 0;
     bool ok_ = false;
     bool software_ = false;
-    float requestedScale_ = 1; // 0: picked by AutoRenderScale
+    float requestedScale_ = 0; // 0: picked by AutoRenderScale
     float sceneScale_ = 1;
     uint32_t targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     int targetW_ = 0, targetH_ = 0;

@@ -96,7 +96,7 @@ void GLRenderer::EndSceneTarget(int vw, int vh) {
     glBindTexture(GL_TEXTURE_2D, targetColor_);
     glUniform1i(stretchProg_.U("uTex"), 0);
     glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
     current_ = nullptr;

@@ -214,11 +214,12 @@ void main() {
 }
 )";
 
-// The cameras' smaller target stretched over the window: one triangle past the corners, filtered.
+// The cameras' smaller target stretched over the window: a plain rectangle of one filtered texture, which a
+// software rasteriser draws on its fast path for flat pictures.
 inline constexpr const char* kStretchVertex = R"(#version 330 core
 out vec2 vUV;
 void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : -1.0);
     vUV = p * 0.5 + 0.5;
     gl_Position = vec4(p, 0.0, 1.0);
 }
@@ -229,7 +230,7 @@ in vec2 vUV;
 out vec4 oColor;
 uniform sampler2D uTex;
 void main() {
-    oColor = vec4(texture(uTex, vUV).rgb, 1.0);
+    oColor = texture(uTex, vUV);
 }
 )";
 

@@ -435,7 +435,7 @@ TEST(RenderScale, PickedForASoftwareRasteriserOnly) {
     } cases[] = {
         {false, 1920, 1080, 1.0f}, // a graphics card draws every pixel
         {true, 640, 480, 1.0f},    // under the budget
-        {true, 1280, 720, 0.6588f}, {true, 800, 600, 0.9129f},
+        {true, 1280, 720, 0.625f}, {true, 800, 600, 0.8660f},
         {true, 7680, 4320, 0.25f}, // never below a quarter
         {true, 0, 0, 1.0f},
     };
