@@ -214,8 +214,7 @@ void main() {
 }
 )";
 
-// The cameras' smaller target stretched over the window: a plain rectangle of one filtered texture, which a
-// software rasteriser draws on its fast path for flat pictures.
+// The cameras' smaller target stretched over the window: a rectangle of one filtered texture.
 inline constexpr const char* kStretchVertex = R"(#version 330 core
 out vec2 vUV;
 void main() {
