@@ -20,6 +20,8 @@ namespace {
 constexpr double kWaitSeconds = 10;
 constexpr double kSliderSaveDelay = 0.5;
 constexpr const char* kEscape = "escape";
+// The window's screenshot key: bound to an action it would take a picture at every press.
+constexpr const char* kScreenshotKey = "f12";
 
 std::string WaitLine(const RebindAction& action, BindSlot slot) {
     const std::string what = ControlsActionLabel(action);
@@ -176,7 +178,8 @@ void ControlsPage::Update() {
         }
         int sign = 0;
         const std::string source = NewPress(Input::current(), Input::previous(), sign);
-        if (!source.empty() && source != kEscape && SlotAccepts(rows_[waitRow_].action, waitSlot_, source))
+        if (!source.empty() && source != kEscape && source != kScreenshotKey &&
+            SlotAccepts(rows_[waitRow_].action, waitSlot_, source))
             TakePress(source, sign);
         return;
     }
