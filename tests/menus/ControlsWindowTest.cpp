@@ -91,6 +91,29 @@ protected:
             f_->Step(2);
         }
     }
+    void PadButton(SDL_GameControllerButton button) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            e.cbutton.which = 7;
+            e.cbutton.button = static_cast<uint8_t>(button);
+            e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+            Send(e);
+            f_->Step(2);
+        }
+    }
+    /// Pushes a stick axis to `value` (SDL's sign: down positive) and lets it go again.
+    void PadStick(SDL_GameControllerAxis axis, int16_t value) {
+        for (int16_t v : {value, int16_t{0}}) {
+            SDL_Event e{};
+            e.type = SDL_CONTROLLERAXISMOTION;
+            e.caxis.which = 7;
+            e.caxis.axis = static_cast<uint8_t>(axis);
+            e.caxis.value = v;
+            Send(e);
+            f_->Step(2);
+        }
+    }
     Vector2 Centre(const std::string& name) {
         GameObject* go = f_->FindAny(name);
         EXPECT_NE(go, nullptr) << name;
@@ -245,6 +268,30 @@ TEST_F(ControlsWindow, TheLookSettingsApplyAtOnceAndFitASmallWindow) {
         EXPECT_LE(c[2].y, 600) << name;
     }
     Shot("controls_800_after");
+}
+
+TEST_F(ControlsWindow, APadButtonAndAStickPushBindTheGamepadSlots) {
+    Open(1280, 720);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const std::string run = Row("Run"), forward = Row("Forward"), lookY = Row("Look up/down");
+    ClickOn(run + " Slot 2");
+    Key(SDLK_q, SDL_SCANCODE_Q); // a key is no pad input: the wait goes on
+    EXPECT_TRUE(Shown("Controls Prompt"));
+    PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_FALSE(Shown("Controls Prompt"));
+    EXPECT_EQ(Sources("Run"), (std::vector<std::string>{"left shift", "right shift", "gamepad dpup"}));
+    EXPECT_EQ(TextOf(run + " Slot 2 Text"), "D-pad up");
+
+    // The right stick pushed up for Forward: the look rows use that stick, so the page asks.
+    ClickOn(forward + " Slot 2");
+    PadStick(SDL_CONTROLLER_AXIS_RIGHTY, -32767);
+    ASSERT_TRUE(Shown("Controls Conflict"));
+    EXPECT_NE(TextOf("Controls Conflict Text").find("Look up/down"), std::string::npos);
+    ClickOn("Controls Conflict Yes");
+    EXPECT_EQ(InstalledBindings().axes.at("Forward").stick, "gamepad righty");
+    EXPECT_FALSE(InstalledBindings().axes.at("Forward").invert) << "pushed up means forward";
+    EXPECT_EQ(TextOf(forward + " Slot 2 Text"), "Right stick up");
+    EXPECT_EQ(TextOf(lookY + " Slot 2 Text"), "\u2014");
 }
 
 } // namespace
