@@ -32,6 +32,22 @@ void ApplyCursor(const Window& window, SdlInputSource& input) {
         SDL_SetWindowGrab(window.sdl(), plan.grab ? SDL_TRUE : SDL_FALSE);
 }
 
+// Raw mouse: relative mode from the device's own counts, never by warping the pointer, and without
+// the desktop's acceleration. SDL reads the warp hint when relative mode starts, so a change
+// restarts it.
+void ApplyMouseMode(SdlInputSource& input, int& applied) {
+    const int want = InstalledBindings().rawMouse ? 1 : 0;
+    if (applied == want) return;
+    applied = want;
+    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SYSTEM_SCALE, want ? "0" : "1");
+    if (SDL_GetRelativeMouseMode() == SDL_TRUE) {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+        SDL_SetRelativeMouseMode(SDL_TRUE);
+        input.DropMouseMotion(2);
+    }
+}
+
 } // namespace
 
 CursorPlan PlanCursor(CursorLockMode asked, bool visible, bool focused, bool wasRelative) {
@@ -68,6 +84,7 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
     SdlInputSource input;
     Input::SetSource(&input);
     InstallBindings();
+    int mouseModeApplied = -1;
 
     if (!engine.LoadSceneNow(run.scene)) {
         Log::Error("The first scene \"" + run.scene + "\" could not be loaded; see the lines above.");
@@ -86,6 +103,7 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
             window->HandleEvent(e);
             input.HandleEvent(e);
         }
+        ApplyMouseMode(input, mouseModeApplied);
         ApplyCursor(*window, input);
         if (App::vSyncCount != vsyncAsked) {
             vsyncAsked = App::vSyncCount;

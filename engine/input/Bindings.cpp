@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Time.h"
+#include "engine/input/BindingsFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,16 @@ bool ReadString(const json& obj, const char* key, std::string& v, const std::str
         return false;
     }
     v = obj[key].get<std::string>();
+    return true;
+}
+
+bool ReadBool(const json& obj, const char* key, bool& v, const std::string& where, std::string& error) {
+    if (!obj.contains(key)) return true;
+    if (!obj[key].is_boolean()) {
+        error = where + "." + key + " must be true or false";
+        return false;
+    }
+    v = obj[key].get<bool>();
     return true;
 }
 
@@ -183,6 +194,8 @@ bool ParseBindings(const json& doc, BindingTable& out, std::string& error) {
         }
         if (!ReadNumber(m, "scale", t.mouseScale, "mouse", error)) return false;
         if (!ReadNumber(m, "scrollScale", t.scrollScale, "mouse", error)) return false;
+        if (!ReadBool(m, "invertY", t.invertMouseY, "mouse", error)) return false;
+        if (!ReadBool(m, "raw", t.rawMouse, "mouse", error)) return false;
     }
     if (doc.contains("gamepad")) {
         const json& g = doc["gamepad"];
@@ -195,8 +208,13 @@ bool ParseBindings(const json& doc, BindingTable& out, std::string& error) {
         if (!ReadNumber(g, "lookSensitivity", t.lookSensitivity, "gamepad", error)) return false;
         if (!ReadString(g, "lookStickX", t.lookStickX, "gamepad", error)) return false;
         if (!ReadString(g, "lookStickY", t.lookStickY, "gamepad", error)) return false;
+        if (!ReadBool(g, "invertY", t.invertLookY, "gamepad", error)) return false;
         if (t.moveDeadZone < 0 || t.moveDeadZone >= 1 || t.lookDeadZone < 0 || t.lookDeadZone >= 1) {
             error = "gamepad dead zones must lie in [0, 1)";
+            return false;
+        }
+        if (!(t.lookSensitivity >= 0 && t.lookSensitivity <= 10000)) {
+            error = "gamepad.lookSensitivity must lie in [0, 10000]";
             return false;
         }
     }
@@ -247,60 +265,79 @@ void ApplyBindings(const BindingTable& t, InputFrame& f, float dt) {
     const float lx = ApplyDeadZone(RawAxis(f, t.lookStickX), t.lookDeadZone);
     const float ly = ApplyDeadZone(RawAxis(f, t.lookStickY), t.lookDeadZone);
     f.axes["Mouse X"] += f.mouseDelta.x * t.mouseScale + lx * t.lookSensitivity * dt;
-    f.axes["Mouse Y"] += f.mouseDelta.y * t.mouseScale + ly * t.lookSensitivity * dt;
+    const float mouseY = t.invertMouseY ? -f.mouseDelta.y : f.mouseDelta.y;
+    const float stickY = t.invertLookY ? -ly : ly;
+    f.axes["Mouse Y"] += mouseY * t.mouseScale + stickY * t.lookSensitivity * dt;
     f.axes["Mouse ScrollWheel"] += f.scroll * t.scrollScale;
 }
 
-bool InstallBindings() {
-    bool baseOk = true;
-    json doc;
+bool MergeUserBindings(const json& doc, BindingTable& out, std::vector<std::string>& skipped) {
+    if (!doc.is_object()) {
+        skipped.push_back("the file must hold one JSON object");
+        return false;
+    }
+    // Each entry goes through the full reader on its own, so one mistyped key costs only itself.
+    for (auto section = doc.begin(); section != doc.end(); ++section) {
+        const std::string& name = section.key();
+        const bool known = name == "buttons" || name == "axes" || name == "mouseButtons" || name == "mouse" ||
+                           name == "gamepad";
+        if (!known) {
+            skipped.push_back("\"" + name + "\" is not a part of a bindings file");
+            continue;
+        }
+        if (!section.value().is_object()) {
+            skipped.push_back("\"" + name + "\" must be an object");
+            continue;
+        }
+        for (auto entry = section.value().begin(); entry != section.value().end(); ++entry) {
+            json one = {{name, {{entry.key(), entry.value()}}}};
+            BindingTable probe = out;
+            std::string error;
+            if (ParseBindings(one, probe, error))
+                out = std::move(probe);
+            else
+                skipped.push_back(error);
+        }
+    }
+    return true;
+}
+
+BindingTable BaseBindings(bool* shippedOk) {
+    if (shippedOk) *shippedOk = false;
     const std::string basePath = Paths::content + "/input.json";
     std::string text;
     if (!ReadFile(basePath, text)) {
         Log::Error("Cannot read the input bindings " + basePath +
                    "; using the built-in bindings. Reinstall the game's content folder.");
-        baseOk = false;
-    } else {
-        doc = json::parse(text, nullptr, false);
-        BindingTable probe = BindingTable{};
-        std::string error;
-        if (doc.is_discarded()) {
-            Log::Error(
-                "The input bindings " + basePath +
-                " are not valid JSON; using the built-in bindings. Reinstall the game's content folder.");
-            baseOk = false;
-        } else if (!ParseBindings(doc, probe, error)) {
-            Log::Error("The input bindings " + basePath + " are damaged (" + error +
-                       "); using the built-in bindings. Reinstall the game's content folder.");
-            baseOk = false;
-        }
+        return DefaultBindings();
     }
-    if (!baseOk) doc = json::parse(kDefaultDoc);
-
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        Log::Error("The input bindings " + basePath +
+                   " are not valid JSON; using the built-in bindings. Reinstall the game's content folder.");
+        return DefaultBindings();
+    }
     BindingTable table;
     std::string error;
-    ParseBindings(doc, table, error);
-
-    const std::string userPath = Paths::userData + "/input.json";
-    if (ReadFile(userPath, text)) {
-        json user = json::parse(text, nullptr, false);
-        BindingTable merged = table;
-        if (user.is_discarded()) {
-            Log::Error("Your input bindings " + userPath +
-                       " are not valid JSON and were ignored; fix or delete the file to use your own keys.");
-        } else if (!ParseBindings(user, merged, error)) {
-            Log::Error("Your input bindings " + userPath + " were ignored (" + error +
-                       "); fix or delete the file to use your own keys.");
-        } else {
-            table = std::move(merged);
-            Log::Info("Input bindings: your changes from " + userPath + " are in use.");
-        }
+    if (!ParseBindings(doc, table, error)) {
+        Log::Error("The input bindings " + basePath + " are damaged (" + error +
+                   "); using the built-in bindings. Reinstall the game's content folder.");
+        return DefaultBindings();
     }
+    if (shippedOk) *shippedOk = true;
+    return table;
+}
 
-    Installed() = table;
+bool InstallBindings() {
+    bool baseOk = false;
+    BindingTable table = BaseBindings(&baseOk);
+    LoadUserBindings(table);
+    UseBindings(table);
     Input::SetBinder([](InputFrame& f) { ApplyBindings(Installed(), f, Time::unscaledDelta()); });
     return baseOk;
 }
+
+void UseBindings(const BindingTable& table) { Installed() = table; }
 
 const BindingTable& InstalledBindings() { return Installed(); }
 

@@ -16,6 +16,8 @@ struct AxisBinding {
     std::vector<std::string> negative;
     std::string stick;   ///< raw axis such as "gamepad leftx"; empty for none
     bool invert = false; ///< flips the stick
+
+    bool operator==(const AxisBinding&) const = default;
 };
 
 struct BindingTable {
@@ -32,6 +34,12 @@ struct BindingTable {
     float lookSensitivity = 12.0f; ///< right stick full travel -> "Mouse X/Y" per second
     std::string lookStickX = "gamepad rightx";
     std::string lookStickY = "gamepad righty";
+    bool invertMouseY = false; ///< mouse up looks down
+    bool invertLookY = false;  ///< look stick up looks down (apart from the mouse)
+    /// Mouse movement as the device reports it, without the desktop's pointer acceleration.
+    bool rawMouse = true;
+
+    bool operator==(const BindingTable&) const = default;
 };
 
 /// Reads a bindings document into `out` (starting from what `out` holds); false and `error` set
@@ -45,10 +53,19 @@ void ApplyBindings(const BindingTable& table, InputFrame& frame, float dt);
 /// Scales a stick value so that the dead zone reads 0 and full travel reads 1 (sign kept).
 float ApplyDeadZone(float v, float deadZone);
 
+/// Merges the player's bindings document over `out` entry by entry: an entry of the wrong shape is
+/// left out (its reason appended to `skipped`) and the others apply. False when `doc` is no object.
+bool MergeUserBindings(const nlohmann::json& doc, BindingTable& out, std::vector<std::string>& skipped);
+
+/// The shipped table: content/input.json, or the built-in one when that file is missing or damaged
+/// (logged; `shippedOk` false). Does not read the player's file.
+BindingTable BaseBindings(bool* shippedOk = nullptr);
 /// Loads content/input.json and the player's override (Paths::userData + "/input.json"),
 /// installs Input::SetBinder; false on a damaged base file (defaults used).
 bool InstallBindings();
-/// The table installed by the last InstallBindings (defaults before).
+/// The table installed by the last InstallBindings or UseBindings (defaults before).
 const BindingTable& InstalledBindings();
+/// Makes `table` the one the binder applies from the next frame on (the controls page's changes).
+void UseBindings(const BindingTable& table);
 
 } // namespace engine

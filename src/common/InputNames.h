@@ -7,6 +7,9 @@ inline constexpr const char* Pause = "Pause";
 inline constexpr const char* Run = "Run";
 inline constexpr const char* LookBehind = "Look Behind";
 inline constexpr const char* Cancel = "Cancel";
+inline constexpr const char* Submit = "Submit";
+inline constexpr const char* UseItem = "Use Item";
+inline constexpr const char* Click = "Click";
 } // namespace Buttons
 
 namespace Axes {

@@ -81,15 +81,22 @@ TEST_F(BindingsFiles, OverrideMergesOverBase) {
 
 TEST_F(BindingsFiles, DamagedOverrideIsLoggedAndIgnored) {
     fs::copy_file(std::string(VORTELAK_SOURCE_DIR) + "/content/input.json", dir / "content/input.json");
-    const char* damaged[] = {R"({"buttons": {"Run": ["left ctrl"})", R"({"buttons": {"Run": 5}})",
-                             R"({"gamepad": {"moveDeadZone": 2}})", R"([1, 2])"};
-    for (const char* text : damaged) {
+    // A file that is no bindings document is an error; a mistyped entry costs only itself.
+    const struct {
+        const char* text;
+        LogLevel level;
+    } damaged[] = {{R"({"buttons": {"Run": ["left ctrl"})", LogLevel::Error},
+                   {R"([1, 2])", LogLevel::Error},
+                   {R"({"buttons": {"Run": 5}})", LogLevel::Warning},
+                   {R"({"gamepad": {"moveDeadZone": 2}})", LogLevel::Warning}};
+    for (const auto& c : damaged) {
         lines.clear();
-        Write(dir / "user/input.json", text);
-        EXPECT_TRUE(InstallBindings()) << text;
-        EXPECT_TRUE(Logged(LogLevel::Error, "input.json")) << text;
-        EXPECT_TRUE(Bind({"left shift"}).buttons.count("Run")) << text;
-        EXPECT_FALSE(Bind({"left ctrl"}).buttons.count("Run")) << text;
+        Write(dir / "user/input.json", c.text);
+        EXPECT_TRUE(InstallBindings()) << c.text;
+        EXPECT_TRUE(Logged(c.level, "input.json")) << c.text;
+        EXPECT_TRUE(Bind({"left shift"}).buttons.count("Run")) << c.text;
+        EXPECT_FALSE(Bind({"left ctrl"}).buttons.count("Run")) << c.text;
+        EXPECT_FLOAT_EQ(InstalledBindings().moveDeadZone, 0.2f) << c.text;
     }
 }
 
