@@ -9,6 +9,8 @@ void ReadDisplayState(const Window& window, DisplayApplied& applied) {
     applied.mode = window.mode();
     applied.size = window.size();
     applied.vSyncCount = window.vsync() ? 1 : 0;
+    // The window opened with App's vertical sync; what the driver made of it is the ask from here.
+    App::vSyncCount = applied.vSyncCount;
     App::currentWindowSize = applied.size;
     App::displaySizes = window.DisplaySizes();
 }

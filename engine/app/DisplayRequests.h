@@ -16,8 +16,8 @@ struct DisplayApplied {
     int vSyncCount = -1;
 };
 
-/// Reads the window's state into `applied` and App (the current size, the display's sizes) without
-/// changing the window; call once after opening it, before applying the asks of the preferences.
+/// Reads the window's state into `applied` and App (the current size, the display's sizes, and the
+/// vertical sync the window opened with) without changing the window; call once after opening it.
 void ReadDisplayState(const Window& window, DisplayApplied& applied);
 /// Applies the asks that differ from `applied`: the mode first, then the size, then vertical sync.
 /// A mode switched by the window itself (F11, Alt+Enter) becomes App's ask.

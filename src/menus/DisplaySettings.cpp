@@ -60,6 +60,8 @@ DisplayChoice CurrentDisplay() {
     DisplayChoice c;
     c.mode = App::windowMode;
     c.size = App::windowSize.width > 0 ? App::windowSize : App::currentWindowSize;
+    // Before the window loop has said (or without one) the screen's size is the best answer.
+    if (c.size.width <= 0) c.size = {Screen::width(), Screen::height()};
     c.vsync = App::vSyncCount > 0;
     c.frameCap = std::find(kFrameCaps.begin(), kFrameCaps.end(), App::targetFrameRate) != kFrameCaps.end()
                      ? App::targetFrameRate

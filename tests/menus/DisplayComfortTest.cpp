@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -197,13 +199,17 @@ TEST(UiScale, TheSizeReachesMenuAndPlayCanvasesLiveAndAutomaticGivesTheirOwnBack
         GameObject* go = r.f.Create(n);
         go->AddComponent<Canvas>();
         auto* s = go->AddComponent<CanvasScaler>();
+        s->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+        s->matchWidthOrHeight = 0.5f;
         s->referenceResolution = own;
         return s;
     };
-    CanvasScaler* menu = canvas("Menu Canvas", {1280, 720});
+    CanvasScaler* page = canvas("Page Canvas", {1280, 720}); // a compact page: room to grow
+    CanvasScaler* full = canvas("Full Canvas", {1280, 720}); // laid out for the whole screen
     CanvasScaler* hud = canvas("HUD", {1100, 700});
     auto* live = r.f.Create("UI Scale")->AddComponent<UiScaleLive>();
-    live->scalers.emplace_back(menu);
+    live->scalers = {page, full};
+    live->fitSizes = {Vector2(500, 300)};
     auto* play = r.f.Create("UI Manager")->AddComponent<UiManager>();
     play->normScaler = hud;
     live->Awake(); // woke before its list was filled; read the own sizes again
@@ -213,7 +219,8 @@ TEST(UiScale, TheSizeReachesMenuAndPlayCanvasesLiveAndAutomaticGivesTheirOwnBack
     for (Vector2 s : sizes) {
         r.page->NextScale();
         r.f.Step();
-        EXPECT_EQ(menu->referenceResolution, s);
+        EXPECT_EQ(page->referenceResolution, s) << "500 x 300 units fit the screen at every size";
+        EXPECT_EQ(full->referenceResolution, Vector2(1280, 720)) << "a full-screen layout cannot grow";
         EXPECT_EQ(hud->referenceResolution, s);
     }
     EXPECT_EQ(Prefs::GetInt(PrefKeys::UiSize, -1), 4);
@@ -221,8 +228,40 @@ TEST(UiScale, TheSizeReachesMenuAndPlayCanvasesLiveAndAutomaticGivesTheirOwnBack
     r.page->NextScale();
     r.f.Step();
     EXPECT_EQ(Prefs::GetInt(PrefKeys::UiSize, -1), 0);
-    EXPECT_EQ(menu->referenceResolution, Vector2(1280, 720));
+    EXPECT_EQ(page->referenceResolution, Vector2(1280, 720));
     EXPECT_EQ(hud->referenceResolution, Vector2(1100, 700));
+}
+
+TEST(UiScale, ACanvasGrowsOnlyAsFarAsItsLayoutFits) {
+    vtest::Fixture f;
+    GameObject* go = f.Create("Canvas");
+    go->AddComponent<Canvas>();
+    auto* s = go->AddComponent<CanvasScaler>();
+    s->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    s->matchWidthOrHeight = 0.5f;
+    s->referenceResolution = {1280, 720};
+    struct Case {
+        Vector2 fit, screen;
+        float factor; // the scale factor the fitted resolution gives
+    };
+    const Case cases[] = {
+        {{640, 420}, {1280, 720}, 720.0f / 420}, // extra large would be 1.73: the height stops it
+        {{640, 420}, {800, 600}, 1.25f},         // the full extra large fits
+        {{1280, 720}, {1280, 720}, 1.0f},        // the whole reference: no room
+        {{1280, 720}, {800, 600}, std::sqrt(800.0f / 1280 * 600 / 720)}, // overflowing already: kept
+    };
+    for (const Case& c : cases) {
+        const Vector2 r = UiScaleLive::FittedResolution(*s, {1280, 720}, c.fit, 1, c.screen);
+        EXPECT_EQ(s->referenceResolution, Vector2(1280, 720)) << "left as it was";
+        s->referenceResolution = r;
+        EXPECT_NEAR(s->ComputeScaleFactor(c.screen), c.factor, 1e-3f) << c.fit.x << " on " << c.screen.x;
+        if (c.factor > 1.0f)
+            EXPECT_NEAR(r.x / r.y, 640.0f / 480, 1e-3f) << "the extra-large shape";
+        else
+            EXPECT_EQ(r, Vector2(1280, 720)) << "no room: the own resolution, the same layout";
+        s->referenceResolution = {1280, 720};
+    }
+    EXPECT_EQ(UiScaleLive::FittedResolution(*s, {1280, 720}, {640, 420}, 0, {1280, 720}), Vector2(1280, 720));
 }
 
 TEST(ComfortPage, SwitchesStartOnAndEachWritesItsOwnKey) {
