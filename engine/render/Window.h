@@ -28,8 +28,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Handles one SDL event: resize (updates Screen), focus, minimise, Alt+Enter / F11 (mode),
-    /// F12 (screenshot), close. Events of other windows are ignored.
+    /// Handles one SDL event: resize (updates Screen), focus (also told to Screen), minimise,
+    /// Alt+Enter / F11 (mode), F12 (screenshot), close. Events of other windows are ignored.
     void HandleEvent(const SDL_Event& e);
     bool closeRequested() const { return closeRequested_; }
     /// Asks for the window to close, as the close button does.
@@ -47,8 +47,8 @@ public:
 
     /// Shows the drawn frame. When minimised it only waits a little so the loop does not spin.
     void Present();
-    /// Turns waiting for the display's refresh on or off; false (logged, the old setting kept) when
-    /// the driver refuses.
+    /// Turns waiting for the display's refresh on or off; false (logged) when the driver refuses,
+    /// and vsync() then says what the driver does.
     bool SetVSync(bool on);
     bool vsync() const { return vsync_; }
     /// Switches between windowed, borderless (desktop-sized) and exclusive fullscreen; false (logged,
