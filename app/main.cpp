@@ -12,6 +12,7 @@
 #include "engine/data/SceneFile.h"
 #include "src/bot/AutoplayBot.h"
 #include "src/common/SceneNames.h"
+#include "src/menus/DisplaySettings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +35,7 @@ struct Options {
     unsigned seed = 0;
     bool seedGiven = false;
     int width = 1280, height = 720;
+    bool sizeGiven = false;
     bool help = false;
     std::string error;
 };
@@ -121,7 +123,9 @@ Options Parse(int argc, char** argv) {
             if (const char* v = next("a file path")) o.screenshot = v;
         } else if (a == "--size") {
             const char* v = next("WIDTHxHEIGHT");
-            if (v && std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) o.error = "--size needs WIDTHxHEIGHT";
+            if (v && (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 1 || o.height < 1))
+                o.error = "--size needs WIDTHxHEIGHT";
+            o.sizeGiven = true;
         } else {
             o.error = "unknown option " + a;
         }
@@ -183,8 +187,18 @@ int main(int argc, char** argv) {
     }
     engine::App::InitFolders(argv[0]);
     engine::Log::OpenFile(engine::Paths::userData + "/vortelak.log");
-    engine::Log::Info("Vortelak starting; data folder " + engine::Paths::userData);
+    engine::Log::Info("Vortelak starting; data folder " + engine::Paths::userData + ", assets " +
+                      engine::Paths::assets + ", content " + engine::Paths::content);
     engine::Prefs::Open(engine::Paths::userData + "/prefs.json");
+    // The Display page's settings, from the last run; a size given on the command line wins.
+    DisplayChoice display = ReadStoredDisplay();
+    if (opt.sizeGiven) {
+        display.size = {opt.width, opt.height};
+    } else if (display.size.width > 0) {
+        opt.width = display.size.width;
+        opt.height = display.size.height;
+    }
+    ApplyDisplay(display);
     if (opt.autoplay) AutoplayBot::Install(opt.bot);
     if (opt.flythrough) {
         InstallFlythrough();

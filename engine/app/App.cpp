@@ -53,7 +53,13 @@ bool App::OpenURL(const std::string& url) { return LinkOpener::Open(url); }
 void App::InitFolders(const std::string& exePath) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path exeDir = fs::absolute(fs::path(exePath), ec).parent_path();
+    // The program's own file, wherever it was started from (argv[0] is only a name when the shell
+    // found it on the PATH).
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) exe = fs::absolute(fs::path(exePath), ec);
+    const fs::path exeDir = exe.parent_path();
+    // An installed game keeps its data in PREFIX/share/vortelak beside PREFIX/bin.
+    const fs::path shared = exeDir.parent_path() / "share" / "vortelak";
     if (const char* d = std::getenv("VORTELAK_DATA_DIR"); d && *d) {
         Paths::userData = d;
     } else if (char* pref = SDL_GetPrefPath("Vortelak", "Vortelak")) {
@@ -66,12 +72,16 @@ void App::InitFolders(const std::string& exePath) {
     fs::create_directories(Paths::userData, ec);
     if (const char* a = std::getenv("VORTELAK_ASSETS"); a && *a)
         Paths::assets = a;
+    else if (!fs::is_directory(exeDir / "assets", ec) && fs::is_directory(shared / "assets", ec))
+        Paths::assets = (shared / "assets").string();
     else
         Paths::assets = (exeDir / "assets").string();
     if (const char* c = std::getenv("VORTELAK_CONTENT"); c && *c)
         Paths::content = c;
     else if (fs::is_directory(exeDir / "content", ec))
         Paths::content = (exeDir / "content").string();
+    else if (fs::is_directory(shared / "content", ec))
+        Paths::content = (shared / "content").string();
     else
         Paths::content = VORTELAK_SOURCE_CONTENT;
 }

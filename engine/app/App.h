@@ -1,5 +1,8 @@
 #pragma once
+#include "engine/core/Screen.h"
+
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -28,9 +31,20 @@ public:
     static inline int targetFrameRate = 0;
     /// 1 waits for vertical sync, 0 does not.
     static inline int vSyncCount = 1;
+    /// The window mode to use; the window loop applies a change before the next frame and sets this
+    /// back to the mode it has when the display refuses one.
+    static inline WindowMode windowMode = WindowMode::Windowed;
+    /// The window size to use in pixels ({0, 0}: keep the one it opened with); applied and set back
+    /// on refusal like the mode. Dragging the window's edge does not change it.
+    static inline Resolution windowSize{};
+    /// The window's size now, in pixels; {0, 0} headless.
+    static inline Resolution currentWindowSize{};
+    /// The sizes the display offers, largest first; empty headless.
+    static inline std::vector<Resolution> displaySizes;
 
     /// Sets the folders from the environment (VORTELAK_DATA_DIR, VORTELAK_ASSETS, VORTELAK_CONTENT)
-    /// or the defaults next to the program; creates the data folder. `exePath` is argv[0].
+    /// or the defaults next to the program (or, installed, in PREFIX/share/vortelak beside PREFIX/bin);
+    /// creates the data folder. `exePath` is argv[0], used when /proc/self/exe cannot be read.
     static void InitFolders(const std::string& exePath);
 };
 

@@ -1,11 +1,14 @@
 #include "engine/app/PlatformLoop.h"
 
 #include "engine/app/App.h"
+#include "engine/app/DisplayRequests.h"
+#include "engine/app/FramePacer.h"
 #include "engine/app/LaunchClock.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Bindings.h"
 #include "engine/input/SdlInput.h"
 #include "engine/render/GLRenderer.h"
@@ -90,10 +93,18 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
         Log::Error("The first scene \"" + run.scene + "\" could not be loaded; see the lines above.");
     }
 
+    DisplayApplied display;
+    ReadDisplayState(*window, display);
+    Screen::SetFocused(window->focused());
+
     using Clock = std::chrono::steady_clock;
+    const auto origin = Clock::now();
+    const auto seconds = [&](Clock::time_point t) {
+        return std::chrono::duration<double>(t - origin).count();
+    };
     auto last = Clock::now();
     int frame = 0;
-    int vsyncAsked = App::vSyncCount;
+    FramePacer pacer;
     const Scene* drawnScene = nullptr;
     std::string drawnName;
     while (!engine.quitRequested() && !window->closeRequested()) {
@@ -104,11 +115,8 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
             input.HandleEvent(e);
         }
         ApplyMouseMode(input, mouseModeApplied);
+        ApplyDisplayRequests(*window, display);
         ApplyCursor(*window, input);
-        if (App::vSyncCount != vsyncAsked) {
-            vsyncAsked = App::vSyncCount;
-            window->SetVSync(vsyncAsked > 0);
-        }
 
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
@@ -126,10 +134,14 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
         }
         if (lastFrame) break;
 
-        if (App::targetFrameRate > 0) {
-            const auto budget = std::chrono::duration<double>(1.0 / App::targetFrameRate);
-            const auto spent = Clock::now() - now;
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        const double wait = pacer.SleepFor(seconds(now), seconds(Clock::now()), App::targetFrameRate);
+        if (wait > 0) {
+            // The system's sleep may oversleep by a millisecond or more: sleep short of the deadline,
+            // then give the processor away in small steps until it comes.
+            const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(wait));
+            if (wait > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(wait - 0.0015));
+            while (Clock::now() < deadline) std::this_thread::yield();
         }
     }
     Input::SetSource(nullptr);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -74,26 +75,83 @@ void Window::RefreshSize() {
     if (!minimized_) Screen::SetSize(drawW_, drawH_);
 }
 
-void Window::SetVSync(bool on) {
-    vsync_ = on;
-    if (!on) {
-        SDL_GL_SetSwapInterval(0);
-        return;
-    }
+bool Window::SetVSync(bool on) {
     // Adaptive sync first, plain vsync when the driver has no adaptive mode.
-    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    const bool set = on ? (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0)
+                        : SDL_GL_SetSwapInterval(0) == 0;
+    if (set) {
+        vsync_ = on;
+        return true;
+    }
+    // A driver without swap control keeps its own pacing: say what it does, not what was asked.
+    const std::string why = SDL_GetError();
+    vsync_ = SDL_GL_GetSwapInterval() != 0;
+    if (vsync_ == on) return true;
+    Log::Warning(std::string("Cannot turn vertical sync ") + (on ? "on" : "off") + ": " + why +
+                 (on ? "; frames are not paced by the display (a frame cap still works)."
+                     : "; the driver keeps it on (its own settings may force it)."));
+    return false;
 }
 
-void Window::SetMode(WindowMode m) {
+bool Window::SetMode(WindowMode m) {
     Uint32 flag = 0;
     if (m == WindowMode::Borderless) flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (m == WindowMode::Fullscreen) flag = SDL_WINDOW_FULLSCREEN;
     if (SDL_SetWindowFullscreen(window_, flag) != 0) {
-        Log::Warning(std::string("Cannot switch the window mode: ") + SDL_GetError());
-        return;
+        Log::Warning(std::string("Cannot switch the window mode: ") + SDL_GetError() +
+                     "; the previous mode is kept.");
+        return false;
     }
     mode_ = m;
     RefreshSize();
+    return true;
+}
+
+bool Window::SetSize(int width, int height) {
+    if (width < 1 || height < 1 || width > 16384 || height > 16384) {
+        Log::Warning("Cannot size the window to " + std::to_string(width) + "x" + std::to_string(height) +
+                     ": each side must be 1 to 16384 pixels; the old size is kept.");
+        return false;
+    }
+    if (mode_ == WindowMode::Fullscreen) {
+        SDL_DisplayMode want{};
+        want.w = width;
+        want.h = height;
+        SDL_DisplayMode got{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (!SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &got) ||
+            SDL_SetWindowDisplayMode(window_, &got) != 0) {
+            Log::Warning("The display offers no mode of " + std::to_string(width) + "x" +
+                         std::to_string(height) + " (" + SDL_GetError() + "); the old size is kept.");
+            return false;
+        }
+    }
+    SDL_SetWindowSize(window_, width, height);
+    if (mode_ == WindowMode::Windowed)
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    RefreshSize();
+    return true;
+}
+
+Resolution Window::size() const {
+    Resolution r;
+    SDL_GetWindowSize(window_, &r.width, &r.height);
+    return r;
+}
+
+std::vector<Resolution> Window::DisplaySizes() const {
+    std::vector<Resolution> out;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int n = SDL_GetNumDisplayModes(display < 0 ? 0 : display);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(display < 0 ? 0 : display, i, &m) != 0) continue;
+        const Resolution r{m.w, m.h};
+        // SDL lists one entry per refresh rate and pixel format; the game only picks sizes.
+        if (r.width > 0 && r.height > 0 && std::find(out.begin(), out.end(), r) == out.end())
+            out.push_back(r);
+    }
+    return out;
 }
 
 std::string Window::TimestampedScreenshotPath() const {
@@ -122,9 +180,11 @@ void Window::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             focused_ = true;
+            Screen::SetFocused(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
+            Screen::SetFocused(false);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             minimized_ = true;

@@ -1,10 +1,13 @@
 #pragma once
 // The game's window: an SDL2 window with an OpenGL 3.3 core context.
+#include "engine/core/Screen.h"
+
 #include <SDL2/SDL.h>
 
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -16,8 +19,6 @@ struct WindowConfig {
     bool hidden = false;
 };
 
-enum class WindowMode { Windowed, Borderless, Fullscreen };
-
 class Window {
 public:
     /// Opens the window and its GL context; null with `error` filled when there is no display or no
@@ -27,8 +28,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// Handles one SDL event: resize (updates Screen), focus, minimise, Alt+Enter / F11 (mode),
-    /// F12 (screenshot), close. Events of other windows are ignored.
+    /// Handles one SDL event: resize (updates Screen), focus (also told to Screen), minimise,
+    /// Alt+Enter / F11 (mode), F12 (screenshot), close. Events of other windows are ignored.
     void HandleEvent(const SDL_Event& e);
     bool closeRequested() const { return closeRequested_; }
     /// Asks for the window to close, as the close button does.
@@ -46,11 +47,21 @@ public:
 
     /// Shows the drawn frame. When minimised it only waits a little so the loop does not spin.
     void Present();
-    void SetVSync(bool on);
+    /// Turns waiting for the display's refresh on or off; false (logged) when the driver refuses,
+    /// and vsync() then says what the driver does.
+    bool SetVSync(bool on);
     bool vsync() const { return vsync_; }
-    /// Switches between windowed, borderless (desktop-sized) and exclusive fullscreen.
-    void SetMode(WindowMode m);
+    /// Switches between windowed, borderless (desktop-sized) and exclusive fullscreen; false (logged,
+    /// the previous mode kept) when the display refuses.
+    bool SetMode(WindowMode m);
     WindowMode mode() const { return mode_; }
+    /// Sets the window's size in pixels (1 to 16384 each): the windowed size, and in exclusive
+    /// fullscreen the display mode closest to it. False (logged, the old size kept) when refused.
+    bool SetSize(int width, int height);
+    /// The window's size in screen pixels (not the drawable's).
+    Resolution size() const;
+    /// The sizes the window's display offers, largest first, without repeats; empty when unknown.
+    std::vector<Resolution> DisplaySizes() const;
 
     /// Drawable size in pixels (may differ from the window size on HiDPI screens).
     int drawableWidth() const { return drawW_; }

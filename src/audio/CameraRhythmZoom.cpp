@@ -6,6 +6,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "src/common/Comfort.h"
 
 using namespace engine;
 
@@ -57,6 +58,14 @@ void CameraRhythmZoom::LateUpdate() {
     // field of view every frame, the options slider a new one) is the new base: the zoom narrows the
     // player's view instead of pulling it back to the one of the first frame.
     if (cam.fieldOfView != writtenFOV_) originalFOV = cam.fieldOfView;
+    if (!Comfort::BeatZoom()) {
+        // Switched off: the view stands at its base, and a later switch-on starts from rest.
+        currentZoom = 0;
+        zoomVelocity = 0;
+        cam.fieldOfView = originalFOV;
+        writtenFOV_ = originalFOV;
+        return;
+    }
     if (hedefMuzikKaynaki->isPlaying()) {
         FollowBeat(dt, IsBeat(MeasureLoudness(*hedefMuzikKaynaki, sampleData), rhythmThreshold));
         cam.fieldOfView = Lerp(cam.fieldOfView, originalFOV - currentZoom, dt * kFovFollowRate);

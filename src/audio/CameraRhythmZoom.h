@@ -2,7 +2,8 @@
 // Narrows the main camera's field of view on the loud moments of a music source, with a springy
 // bounce or a hard cut, and steers it back to its base between beats. The base is the view at the
 // start, or the one someone else (the camera script, the options) set since the zoom's last frame.
-// Runs on real time after every frame's updates, so it also moves while the game is paused.
+// Runs on real time after every frame's updates, so it also moves while the game is paused. With the
+// comfort switch off it leaves the view at its base.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"

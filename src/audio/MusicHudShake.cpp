@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "src/common/Comfort.h"
 #include "src/common/Modes.h"
 #include "src/game/GameControllerScript.h"
 
@@ -64,9 +65,11 @@ void MusicHudShake::Update() {
         if (!hasTriggered) return;
     }
 
-    const bool beat = musicSource && musicSource->isPlaying() &&
+    const bool shake = Comfort::HudShake();
+    const bool beat = shake && musicSource && musicSource->isPlaying() &&
                       IsBeat(MeasureLoudness(*musicSource, sampleData), rhythmThreshold);
-    const float settle = Clamp01(Time::unscaledDelta() * kSettleRate);
+    // Switched off, the elements stand at rest at once; the track itself plays on.
+    const float settle = shake ? Clamp01(Time::unscaledDelta() * kSettleRate) : 1.0f;
     const size_t n = std::min(sallanacakHudler.size(), originalPositions.size());
     for (size_t i = 0; i < n; ++i) {
         RectTransform* hud = sallanacakHudler[i].get();

@@ -1,7 +1,8 @@
 #pragma once
 // Shakes a set of HUD elements to a rhythm track: the track starts looping once the player holds
 // three notebooks, and on every loud moment of it the elements jolt and grow a little; between
-// beats they glide back. Runs on real time, so the HUD settles also while the game is paused.
+// beats they glide back. Runs on real time, so the HUD settles also while the game is paused. With the
+// comfort switch off the elements stay at rest while the track plays.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "src/common/Comfort.h"
 #include "src/common/Modes.h"
 #include "src/common/PrefKeys.h"
 
@@ -76,7 +77,7 @@ Routine OkulKizartmaEffector::KizartmaRoutine() {
 
 void OkulKizartmaEffector::WidenView(float s) {
     Camera* cam = targetCamera.get();
-    if (!cam) return;
+    if (!cam || !Comfort::RedZoomKick()) return;
     // A view set by someone else since our last frame (the camera script applies the player's chosen
     // field of view every frame) is the new base, so the school widens the player's own view.
     if (cam->fieldOfView != writtenFov_) baseFov_ = cam->fieldOfView;

@@ -27,6 +27,24 @@ inline constexpr const char* CameraFOV = "CameraFOV";
 /// Not one of the eighteen: the free-camera switch of the pause menu, kept so it survives a restart.
 inline constexpr const char* FreeCameraMode = "FreeCameraMode";
 
+// Display and comfort settings (the options' Display and Comfort pages). Each comfort key is 1 while
+// its effect is on (the value when absent) and 0 when the player turned it off.
+/// 0 windowed, 1 borderless, 2 fullscreen.
+inline constexpr const char* WindowMode = "WindowMode";
+/// The window size in pixels; absent or 0 keeps the size the window opens with.
+inline constexpr const char* ResolutionWidth = "ResolutionWidth";
+inline constexpr const char* ResolutionHeight = "ResolutionHeight";
+/// 1 waits for vertical sync (the value when absent), 0 does not.
+inline constexpr const char* VSync = "VSync";
+/// Frames per second at most; 0 (the value when absent) for no cap.
+inline constexpr const char* FrameCap = "FrameCap";
+inline constexpr const char* BeatZoom = "ComfortBeatZoom";
+inline constexpr const char* HudShake = "ComfortHudShake";
+inline constexpr const char* RedZoomKick = "ComfortRedZoom";
+inline constexpr const char* JumpRopeBob = "ComfortJumpRopeBob";
+/// 1 (the value when absent) pauses a run when the window loses the focus.
+inline constexpr const char* PauseOnFocusLoss = "PauseOnFocusLoss";
+
 enum class Type { Int, Float, String, Presence };
 
 /// One row of the key table: `fallback` is the value read when the key is absent ("" for none).

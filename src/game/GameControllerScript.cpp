@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
@@ -17,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "src/common/Comfort.h"
 #include "src/common/InputNames.h"
 #include "src/common/Modes.h"
 #include "src/common/PrefKeys.h"
@@ -89,6 +91,7 @@ void GameControllerScript::Reflect(TypeBuilder<GameControllerScript>& t) {
 
 void GameControllerScript::Start() {
     sceneName = ActiveSceneName();
+    seenFocusLosses_ = Screen::focusLosses();
     mode = Prefs::GetString(PrefKeys::CurrentMode, PrefKeys::kDefaultMode);
     if (camera) cullingMask = camera->cullingMask;
     audioDevice = GetComponent<AudioSource>();
@@ -125,6 +128,7 @@ void GameControllerScript::Update() {
     }
     const bool playing = p && !p->gameOver;
 
+    PauseOnFocusLoss(playing);
     if (!learningActive && playing) {
         if (Input::GetButtonDown(Buttons::Pause)) {
             if (gamePaused)
@@ -205,16 +209,18 @@ void GameControllerScript::CollectNotebook() {
 Routine GameControllerScript::RedZoomEffectRoutine() {
     const Color startAmbient = RenderSettings::ambientLight;
     const float startFov = camera ? camera->fieldOfView : kRedZoomFov;
+    // The comfort switch keeps the red light and drops the widening of the view.
+    const bool kick = Comfort::RedZoomKick();
     float elapsed = 0;
     while (elapsed < kRedZoomSeconds) {
         elapsed += Time::unscaledDelta();
         const float t = Clamp01(elapsed / kRedZoomSeconds);
         RenderSettings::ambientLight = LerpColor(startAmbient, kRedAmbient, t);
-        if (camera) camera->fieldOfView = Lerp(startFov, kRedZoomFov, t);
+        if (camera && kick) camera->fieldOfView = Lerp(startFov, kRedZoomFov, t);
         co_await NextFrame{};
     }
     RenderSettings::ambientLight = kRedAmbient;
-    if (camera) camera->fieldOfView = kRedZoomFov;
+    if (camera && kick) camera->fieldOfView = kRedZoomFov;
 }
 
 void GameControllerScript::ActivateSpoopMode() {
@@ -334,6 +340,14 @@ void GameControllerScript::PauseAllAudio(bool pause) {
         else
             s->UnPause();
     }
+}
+
+void GameControllerScript::PauseOnFocusLoss(bool playing) {
+    const int losses = Screen::focusLosses();
+    if (losses == seenFocusLosses_) return;
+    seenFocusLosses_ = losses;
+    // A learning game or a catch already holds the time; the pause menu would only cover it.
+    if (playing && !learningActive && !gamePaused && Comfort::PauseOnFocusLoss()) PauseGame();
 }
 
 void GameControllerScript::PauseGame() {

@@ -196,6 +196,9 @@ public:
     const std::shared_ptr<engine::AudioClip>& NullLaugh() const override { return aud_NULLhaha; }
     Item SelectedItem() const override;
     std::shared_ptr<engine::Texture> ItemTexture(Item id) const override;
+    /// Opens the pause menu when the window lost the focus since the last frame, the run is going and
+    /// the player left "pause on focus loss" on.
+    void PauseOnFocusLoss(bool playing);
     /// True while the pause menu holds the game.
     bool isPaused() const { return gamePaused; }
     /// True while a learning game is open.
@@ -232,6 +235,8 @@ private:
     std::array<std::string, Items::kKinds> itemNames;
     bool gamePaused = false;
     bool learningActive = false;
+    /// The window's focus losses already seen (Screen::focusLosses).
+    int seenFocusLosses_ = 0;
     float gameOverDelay = 0;
     bool gameOverLoadAsked = false;
     engine::RoutineHandle redZoomRoutine;

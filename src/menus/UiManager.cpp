@@ -73,12 +73,22 @@ int UiManager::LiftFor(int uiHeight, int screenHeight) {
     return 0;
 }
 
-void UiManager::Start() {
-    const int uiSize = Prefs::GetInt(PrefKeys::UiSize, 0);
-    const int uiHeight = Prefs::GetInt(PrefKeys::UiHeight, 0);
+void UiManager::ApplySize(int uiSize) {
+    appliedSize_ = uiSize;
+    if (!normScaler) return;
     Vector2 resolution;
-    if (normScaler && ReferenceResolutionFor(uiSize, resolution))
-        normScaler->referenceResolution = resolution;
+    normScaler->referenceResolution =
+        ReferenceResolutionFor(uiSize, resolution) ? resolution : ownResolution_;
+}
+
+void UiManager::Update() {
+    if (const int uiSize = Prefs::GetInt(PrefKeys::UiSize, 0); uiSize != appliedSize_) ApplySize(uiSize);
+}
+
+void UiManager::Start() {
+    const int uiHeight = Prefs::GetInt(PrefKeys::UiHeight, 0);
+    if (normScaler) ownResolution_ = normScaler->referenceResolution;
+    ApplySize(Prefs::GetInt(PrefKeys::UiSize, 0));
     const int lift = LiftFor(uiHeight, Screen::height());
     if (lift == 0) return;
     for (const Ref<Transform>& t : transforms)

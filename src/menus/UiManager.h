@@ -1,7 +1,8 @@
 #pragma once
 // Applies the stored interface settings in a scene with an on-screen interface, before the first
 // frame: "UiSize" picks the scaler's reference resolution (a smaller one gives larger elements) and
-// "UiHeight" lifts the listed elements by an eighth or a quarter of the screen height.
+// "UiHeight" lifts the listed elements by an eighth or a quarter of the screen height. A later change
+// of "UiSize" is applied at once ("automatic" gives the scaler back the scene's own resolution).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -31,4 +32,11 @@ public:
     static int LiftFor(int uiHeight, int screenHeight);
 
     void Start() override;
+    void Update() override;
+
+private:
+    void ApplySize(int uiSize);
+
+    engine::Vector2 ownResolution_{0, 0};
+    int appliedSize_ = 0;
 };

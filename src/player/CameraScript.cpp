@@ -6,6 +6,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "src/common/Comfort.h"
 #include "src/common/InputNames.h"
 #include "src/player/FreeCameraConfig.h"
 #include "src/player/PlayerScript.h"
@@ -115,7 +116,8 @@ void CameraScript::LateUpdate() {
     if (!player) return;
     const Transform& pt = player->transform();
     Vector3 pos = pt.position() + offset;
-    if (ps && ps->jumpRope) pos += jumpHeightV3;
+    // The jump still counts with the bob switched off; only the view stays on the ground.
+    if (ps && ps->jumpRope && Comfort::JumpRopeBob()) pos += jumpHeightV3;
     transform().SetPosition(pos);
     transform().SetRotation(Euler(xRotation_, pt.eulerAngles().y + static_cast<float>(lookBehind_), 0));
 }

@@ -6,6 +6,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "src/common/Comfort.h"
 #include "src/common/PrefKeys.h"
 #include "src/player/CameraScript.h"
 #include "src/player/FreeCameraConfig.h"
@@ -19,6 +21,7 @@ VORTELAK_COMPONENT(FOVController);
 
 void FOVController::Reflect(TypeBuilder<FOVController>& t) {
     VORTELAK_REQUIRED_FIELDS(t, cameraConfig);
+    VORTELAK_FIELDS(t, degreesText);
     VORTELAK_METHODS(t, ApplyFOVChange);
 }
 
@@ -49,6 +52,7 @@ void FOVController::ApplyFOVChange(float value) {
     if (cameraConfig) cameraConfig->fov = value;
     Prefs::SetFloat(PrefKeys::CameraFOV, value);
     Prefs::Save();
+    if (degreesText) degreesText->text = Comfort::DegreesLabel(value);
     if (Camera* cam = Camera::main()) cam->fieldOfView = FreeCameraConfig::UsableFieldOfView(value);
     if (CameraScript* cs = FindObjectOfType<CameraScript>()) cs->SetFOV(value);
 }

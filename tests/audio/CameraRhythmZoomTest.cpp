@@ -1,6 +1,8 @@
 #include "MusicRig.h"
 
+#include "engine/app/Prefs.h"
 #include "src/audio/CameraRhythmZoom.h"
+#include "src/common/PrefKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +142,29 @@ TEST(CameraRhythmZoom, WithoutAMainCameraItSaysSoAndDoesNothing) {
     EXPECT_EQ(zoom->CurrentZoom(), 0.0f);
     EXPECT_EQ(s.camera->fieldOfView, 60.0f);
     EXPECT_TRUE(s.f.LogContains("MainCamera", LogLevel::Warning));
+}
+
+// Switched off on the Comfort page, the beat leaves the view at its base, also in the middle of a
+// zoom, and a switch back on starts from rest.
+TEST(CameraRhythmZoom, ComfortSwitchOffLeavesTheViewAtItsBase) {
+    for (ZoomStili style : {ZoomStili::NetVeSert, ZoomStili::AnimasyonluYayli}) {
+        ZoomRig r(style, Tone(0.5f));
+        Prefs::SetInt(PrefKeys::BeatZoom, 0);
+        r.music->Play();
+        for (int i = 0; i < 10; ++i) {
+            r.f.Step();
+            EXPECT_EQ(r.camera->fieldOfView, 60.0f) << "frame " << i;
+            EXPECT_EQ(r.zoom->CurrentZoom(), 0.0f);
+        }
+        Prefs::SetInt(PrefKeys::BeatZoom, 1);
+        r.f.Step(2);
+        EXPECT_LT(r.camera->fieldOfView, 60.0f) << "on again, the beat zooms";
+        Prefs::SetInt(PrefKeys::BeatZoom, 0);
+        r.f.Step();
+        EXPECT_EQ(r.camera->fieldOfView, 60.0f) << "off mid-zoom: back at the base at once";
+        // The player's own view set meanwhile stays as it is.
+        r.camera->fieldOfView = 75;
+        r.f.Step(3);
+        EXPECT_EQ(r.camera->fieldOfView, 75.0f);
+    }
 }

@@ -1,10 +1,12 @@
 #include "MusicRig.h"
 
+#include "engine/app/Prefs.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "src/audio/CameraRhythmZoom.h"
 #include "src/audio/MusicHudShake.h"
 #include "src/common/Modes.h"
+#include "src/common/PrefKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -174,4 +176,23 @@ TEST(MusicHudShake, EmptyEntriesKeepTheRecordsAligned) {
     const Vector2 off = r.hud(2).anchoredPosition - Vector2(120, 50);
     EXPECT_LE(std::fabs(off.x), 8.0f);
     EXPECT_EQ(r.f.CountLog(LogLevel::Error), 0);
+}
+
+// Switched off on the Comfort page, the elements stand at rest through the beats (and go back to rest
+// at once mid-shake) while the track plays on.
+TEST(MusicHudShake, ComfortSwitchOffKeepsTheHudAtRest) {
+    HudRig r(0.5f, {true, false, true});
+    Prefs::SetInt(PrefKeys::HudShake, 0);
+    r.gc->SetNotebooks(3);
+    for (int i = 0; i < 10; ++i) {
+        r.f.Step();
+        EXPECT_TRUE(r.AtRest(0) && r.AtRest(2)) << "frame " << i;
+    }
+    EXPECT_TRUE(r.shake->MusicSource()->isPlaying()) << "the track is music, not motion";
+    Prefs::SetInt(PrefKeys::HudShake, 1);
+    r.f.Step();
+    EXPECT_FALSE(r.AtRest(0));
+    Prefs::SetInt(PrefKeys::HudShake, 0);
+    r.f.Step();
+    EXPECT_TRUE(r.AtRest(0) && r.AtRest(2));
 }

@@ -142,3 +142,20 @@ TEST(RedSchool, WithoutADirectionalLightTheRestStillTurnsRed) {
     ExpectColor(RenderSettings::fogColor, kRed, "fog");
     EXPECT_EQ(r.f.CountLog(LogLevel::Error), 0);
 }
+
+// Switched off on the Comfort page, the school still turns red but the view keeps its width.
+TEST(RedSchool, ComfortSwitchOffTurnsRedWithoutWideningTheView) {
+    RedRig r;
+    Prefs::SetInt(PrefKeys::RedZoomKick, 0);
+    RedRig::Mode(Modes::TirvTaKendisi);
+    r.red->EtrafiKizart();
+    for (int i = 0; i < 40; ++i) {
+        r.f.Step();
+        EXPECT_EQ(r.camera->fieldOfView, 60.0f) << "frame " << i;
+    }
+    EXPECT_TRUE(r.red->IsComplete());
+    ExpectColor(RenderSettings::ambientLight, kRed, "ambient");
+    r.camera->fieldOfView = 80; // the player's own view is left alone
+    r.f.Step();
+    EXPECT_EQ(r.camera->fieldOfView, 80.0f);
+}

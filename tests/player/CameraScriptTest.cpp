@@ -3,6 +3,7 @@
 #include "engine/app/Prefs.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "src/common/PrefKeys.h"
 #include "src/player/Billboard.h"
 #include "src/player/CameraScript_Simple.h"
 #include "src/player/FreeCameraConfig.h"
@@ -189,6 +190,29 @@ TEST(CameraLook, JumpRopeBobsWithSpaceAndLands) {
     f.Step(30);
     EXPECT_FLOAT_EQ(r.cs->jumpHeight, 0.0f);
     EXPECT_EQ(r.cs->jumpHeightV3, Vector3(0));
+}
+
+// Switched off on the Comfort page, the view stays at its base height while the jump itself still
+// rises and falls, so the rope is cleared as before.
+TEST(CameraLook, JumpRopeBobSwitchedOffKeepsTheViewOnTheGround) {
+    vtest::Fixture f;
+    PlayerRig r(f, true);
+    Prefs::SetInt(PrefKeys::JumpRopeBob, 0);
+    r.cs->initVelocity = 6;
+    r.cs->gravity = 20;
+    f.Step(1);
+    r.ps->ActivateJumpRope();
+    f.Step(3);
+    f.input().Hold("space");
+    f.Step(1);
+    f.input().Release("space");
+    float peak = 0;
+    for (int i = 0; i < 30; ++i) {
+        f.Step(1);
+        peak = std::max(peak, r.cs->jumpHeight);
+        EXPECT_NEAR(r.camera->transform().position().y, 5.0f, 1e-4f) << "frame " << i;
+    }
+    EXPECT_NEAR(peak, 0.9f, 0.1f) << "the jump counts as before";
 }
 
 TEST(CameraLook, AfterACatchFacesTheTeacherAndIgnoresInput) {

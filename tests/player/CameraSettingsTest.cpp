@@ -2,6 +2,7 @@
 
 #include "engine/app/Prefs.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "src/common/PrefKeys.h"
 #include "src/player/FOVController.h"
@@ -177,3 +178,18 @@ TEST(CameraSettings, StoredValuesReachTheCameraWithoutOpeningAnyMenu) {
 }
 
 } // namespace
+
+// The pause menu's slider shows the live view in whole degrees beside it, from the first frame on.
+TEST(FieldOfViewSlider, ShowsTheViewInDegrees) {
+    vtest::Fixture f;
+    Prefs::SetFloat("CameraFOV", 72.4f);
+    PlayerRig r(f, true);
+    Menu m(f, r);
+    auto* label = f.Create("Degrees")->AddComponent<Text>();
+    m.fov->degreesText = label;
+    f.Step(1);
+    EXPECT_EQ(label->text, "72°");
+    m.slider->SetValue(90);
+    EXPECT_EQ(label->text, "90°");
+    EXPECT_FLOAT_EQ(r.camera->GetComponent<Camera>()->fieldOfView, 90.0f);
+}

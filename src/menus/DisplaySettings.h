@@ -1,0 +1,35 @@
+#pragma once
+// The display settings as the preference store keeps them, checked on the way in, and their hand-over
+// to the engine's window loop (App's asks). Read and applied once at start and again by the Display
+// page on every change.
+#include "engine/core/Screen.h"
+
+#include <array>
+#include <string>
+
+/// One full set of display settings.
+struct DisplayChoice {
+    engine::WindowMode mode = engine::WindowMode::Windowed;
+    /// {0, 0}: the size the window opens with.
+    engine::Resolution size{};
+    bool vsync = true;
+    /// Frames per second at most, one of kFrameCaps (0: no cap).
+    int frameCap = 0;
+};
+
+/// The frame caps the Display page offers, in its order; 0 is no cap.
+inline constexpr std::array<int, 6> kFrameCaps{0, 30, 60, 120, 144, 240};
+
+/// Reads the stored settings; a value out of range is logged and replaced by its default.
+DisplayChoice ReadStoredDisplay();
+/// Writes the settings to the store (not yet to disk).
+void StoreDisplay(const DisplayChoice& c);
+/// Hands the settings to the window loop, which applies what changed before the next frame.
+void ApplyDisplay(const DisplayChoice& c);
+/// What the engine has now (its asks, as set back after a refusal), as a choice.
+DisplayChoice CurrentDisplay();
+
+/// The page's names: "Windowed" and so on, "1280 × 720", "Off" or "60 FPS".
+std::string WindowModeName(engine::WindowMode m);
+std::string ResolutionName(engine::Resolution r);
+std::string FrameCapName(int cap);
