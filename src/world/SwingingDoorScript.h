@@ -43,7 +43,9 @@ public:
     std::shared_ptr<engine::Material> closed;
     std::shared_ptr<engine::Material> open;
     std::shared_ptr<engine::Material> locked;
+    /// The swing as something goes through, and the flaps settling when it swings shut; optional.
     std::shared_ptr<engine::AudioClip> doorOpen;
+    std::shared_ptr<engine::AudioClip> doorClose;
     /// The door looks open; read by its lamp.
     bool bDoorOpen = false;
     /// Locked from the start (the flag only: barrier and obstacle start as the scene sets them).
