@@ -1,7 +1,8 @@
 // The level builder's entry points: Load reads a map's side table and grid, Build runs the stages in
 // order under one root object (walls and floors, lights, rooms, doors, swinging doors, windows,
-// exits, zones, markers) and reports the textures it had to stand in for, and the "TileMap" scene
-// generator puts the two together. The stages are in LevelBuilder*.cpp around LevelBuilderImpl.h.
+// exits, zones, markers, the floor map) and reports the textures it had to stand in for, and the
+// "TileMap" scene generator puts the two together. The stages are in LevelBuilder*.cpp around
+// LevelBuilderImpl.h.
 #include "src/levels/LevelBuilder.h"
 
 #include "engine/core/JsonRead.h"
@@ -55,6 +56,7 @@ bool LevelBuilder::Build() {
     im.Exits();
     im.Zones();
     im.Markers();
+    im.FloorMap();
     if (!im.missingTextures.empty()) {
         std::string list;
         for (const auto& t : im.missingTextures) list += (list.empty() ? "" : ", ") + t;

@@ -15,7 +15,7 @@ using namespace engine;
 
 void SwingingDoorScript::Reflect(TypeBuilder<SwingingDoorScript>& t) {
     VORTELAK_REQUIRED_FIELDS(t, gc, barrier, obstacle, inside, outside, closed, open, locked);
-    VORTELAK_FIELDS(t, morvo, doorOpen, bDoorOpen, bDoorLocked);
+    VORTELAK_FIELDS(t, morvo, doorOpen, doorClose, bDoorOpen, bDoorLocked);
     VORTELAK_METHODS(t, LockDoor);
 }
 
@@ -35,6 +35,7 @@ void SwingingDoorScript::Update() {
     if (openTime <= 0 && bDoorOpen && !bDoorLocked) {
         bDoorOpen = false;
         SetFaces(closed);
+        if (myAudio && doorClose) myAudio->PlayOneShot(doorClose, 1);
     }
 }
 

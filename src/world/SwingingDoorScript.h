@@ -2,7 +2,8 @@
 // A hall swinging door. It stays locked (barrier on, navigation obstacle active) until the player
 // holds two notebooks; after that only the yellow door lock shuts it, for the lock's seconds.
 // Unlocked, it swings open for anything that stands in it and for 2 s after: a change of look
-// only, the barrier stays off. The player going through is a noise the teacher hears.
+// only, the barrier stays off. It sounds its swing as something enters and its flaps settling as
+// it swings shut. The player going through is a noise the teacher hears.
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"
 #include "src/game/SwingingDoorLink.h"
@@ -43,7 +44,9 @@ public:
     std::shared_ptr<engine::Material> closed;
     std::shared_ptr<engine::Material> open;
     std::shared_ptr<engine::Material> locked;
+    /// The swing as something goes through, and the flaps settling when it swings shut; optional.
     std::shared_ptr<engine::AudioClip> doorOpen;
+    std::shared_ptr<engine::AudioClip> doorClose;
     /// The door looks open; read by its lamp.
     bool bDoorOpen = false;
     /// Locked from the start (the flag only: barrier and obstacle start as the scene sets them).

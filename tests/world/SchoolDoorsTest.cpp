@@ -1,5 +1,6 @@
 // The doors of the real school: a classroom door clicked from within reach opens and closes again
-// 3 s later; a swinging door opens up at the second notebook.
+// 3 s later; a swinging door opens up at the second notebook; each kind of door has its own sounds.
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/MeshCollider.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <set>
+#include <string>
 
 using namespace engine;
 
@@ -128,4 +131,38 @@ TEST(SchoolDoors, SwingingDoorOpensUpAtTheSecondNotebook) {
     }
     for (DarkDoorScript* l : FindObjectsOfType<DarkDoorScript>(true))
         EXPECT_EQ(l->mesh->sharedMaterial(), l->lightDoo0) << l->gameObject().name;
+}
+
+TEST(SchoolDoors, EachKindOfDoorSoundsItsOwnSize) {
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
+    vtest::Fixture f;
+    ASSERT_TRUE(f.LoadScene("School"));
+    f.Step(2);
+    // Clip names by kind: the classroom doors, the office door, the swinging doors.
+    std::set<std::string> classOpen, classClose, officeOpen, officeClose, swingOpen, swingClose;
+    for (DoorScript* d : FindObjectsOfType<DoorScript>(true)) {
+        ASSERT_TRUE(d->doorOpen && d->doorClose) << d->gameObject().name;
+        const bool office = d->gameObject().name == "Office Door";
+        (office ? officeOpen : classOpen).insert(d->doorOpen->name());
+        (office ? officeClose : classClose).insert(d->doorClose->name());
+    }
+    for (SwingingDoorScript* s : FindObjectsOfType<SwingingDoorScript>(true)) {
+        ASSERT_TRUE(s->doorOpen && s->doorClose) << s->gameObject().name;
+        swingOpen.insert(s->doorOpen->name());
+        swingClose.insert(s->doorClose->name());
+    }
+    const std::set<std::string>* kinds[] = {&classOpen,   &classClose, &officeOpen,
+                                            &officeClose, &swingOpen,  &swingClose};
+    std::set<std::string> all;
+    for (const auto* k : kinds) {
+        ASSERT_EQ(k->size(), 1u) << "one sound per kind of door and moment";
+        all.insert(*k->begin());
+    }
+    EXPECT_EQ(all.size(), 6u) << "no two kinds or moments share a sound";
+    for (DoorScript* d : FindObjectsOfType<DoorScript>(true)) {
+        auto* a = d->gameObject().GetComponent<AudioSource>();
+        ASSERT_NE(a, nullptr) << d->gameObject().name;
+        EXPECT_FLOAT_EQ(a->spatialBlend, 1) << "a door is heard where it is";
+    }
 }

@@ -191,3 +191,29 @@ TEST(SwingingDoor, MissingPartsAreSkipped) {
     r.f.Step(100);
     EXPECT_TRUE(door->bDoorLocked) << "no controller: no notebooks";
 }
+
+TEST(SwingingDoor, SwingsShutWithItsOwnSoundOnceWhenTheLastThingHasGone) {
+    DoorRig r;
+    SwingDoor d = r.Swing();
+    d.door->doorClose = worldtest::Blip("swingShut");
+    GameObject* who = r.Mover("Walker", Tags::NPC);
+    r.gc->SetNotebooks(2);
+    r.f.Step();
+    r.MoveTo(who, d.root->transform().position());
+    r.f.Step(2);
+    EXPECT_TRUE(d.audio->isPlaying()) << "the swing as it opens";
+    r.MoveTo(who, {-60, 0, 60});
+    r.f.Step(10);
+    EXPECT_FALSE(d.audio->isPlaying());
+    ASSERT_TRUE(r.f.StepUntil([&] { return !d.door->bDoorOpen; }, 200));
+    EXPECT_TRUE(d.audio->isPlaying()) << "the flaps settling as it shuts";
+    r.f.Step(10);
+    EXPECT_FALSE(d.audio->isPlaying());
+    r.f.Step(100);
+    EXPECT_FALSE(d.audio->isPlaying()) << "a shut door sounds once";
+
+    // A lock shuts nothing that sounds: the door only looks locked.
+    d.door->LockDoor(1);
+    r.f.Step(2);
+    EXPECT_FALSE(d.audio->isPlaying());
+}
