@@ -1,5 +1,6 @@
 #include "PlayerRig.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -11,6 +12,7 @@
 #include "src/game/GameControllerScript.h"
 #include "src/player/HandController.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -310,6 +312,44 @@ TEST(HandHeldItem, TheEmptyPoseShowsAnEmptySlotInsteadOfItsPicture) {
     f.Step(1);
     EXPECT_EQ(h.anim->currentState(), "RestEmpty");
     EXPECT_FALSE(h.item->sprite);
+}
+
+} // namespace
+
+namespace {
+
+// The hand's picture is placed with its bottom-right corner on the screen's: every frame's sleeve
+// must run off the bottom (or right) edge of the picture, and nothing may touch its top or left edge,
+// or the screen would show a cut.
+TEST(HandArt, EveryFrameRunsOffTheBottomAndNeverTouchesTheTopOrLeft) {
+    if (!vtest::Fixture::HaveBuiltScene("School")) GTEST_SKIP() << "no built assets";
+    vtest::Fixture f;
+    std::ifstream in(vtest::Fixture::contentDir() + "/animators/Hand.json");
+    const nlohmann::json hand = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(hand.is_object());
+    int frames = 0;
+    for (const auto& state : hand["states"])
+        for (const auto& frame : state["frames"]) {
+            const std::string name = frame.get<std::string>();
+            auto sprite = Assets::Load<Sprite>(name);
+            ASSERT_TRUE(sprite && sprite->texture) << name;
+            const Texture& t = *sprite->texture;
+            const auto& px = t.pixels();
+            auto alpha = [&](int x, int y) { return px[(static_cast<size_t>(y) * t.width() + x) * 4 + 3]; };
+            int bottomOrRight = 0, topOrLeft = 0;
+            for (int x = 0; x < t.width(); ++x) {
+                bottomOrRight += alpha(x, t.height() - 1) > 128;
+                topOrLeft += alpha(x, 0) > 8;
+            }
+            for (int y = 0; y < t.height(); ++y) {
+                bottomOrRight += alpha(t.width() - 1, y) > 128;
+                topOrLeft += alpha(0, y) > 8;
+            }
+            EXPECT_GT(bottomOrRight, t.width() / 5) << name << ": the sleeve ends inside the picture";
+            EXPECT_EQ(topOrLeft, 0) << name << ": cut by the picture's top or left edge";
+            ++frames;
+        }
+    EXPECT_GE(frames, 27);
 }
 
 } // namespace
