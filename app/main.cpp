@@ -1,6 +1,7 @@
 // Starts the engine on the first scene of content/scenes/index.json (or --scene NAME; the school with
 // --flythrough).
 #include "app/Flythrough.h"
+#include "app/ViewSpot.h"
 #include "engine/app/App.h"
 #include "engine/app/HeadlessLoop.h"
 #include "engine/app/PlatformLoop.h"
@@ -31,6 +32,8 @@ struct Options {
     std::string screenshot;
     bool autoplay = false;
     bool flythrough = false;
+    bool viewGiven = false;
+    ViewSpot view;
     AutoplayOptions bot;
     unsigned seed = 0;
     bool seedGiven = false;
@@ -58,6 +61,9 @@ const char* kHelp =
     "  --autoplay-tour     like --autoplay, touring every wander and notebook spot instead (measurement)\n"
     "  --flythrough        benchmark: fly the school's camera through every hall and room, report\n"
     "                      the median and 95th-percentile frame time, then quit\n"
+    "  --view X,Y,Z,YAW,PITCH  hold the camera at this spot (units; degrees, yaw from +z towards +x,\n"
+    "                      pitch positive looking down); with --frames and --screenshot, a picture\n"
+    "                      of a place (scripts/screenshots takes a set of them)\n"
     "  --seed N            seed of the game's random stream\n"
     "  --size WxH          window size in pixels (default 1280x720)\n"
     "  --help              show this text\n";
@@ -121,6 +127,10 @@ Options Parse(int argc, char** argv) {
             o.seedGiven = true;
         } else if (a == "--screenshot") {
             if (const char* v = next("a file path")) o.screenshot = v;
+        } else if (a == "--view") {
+            const char* v = next("X,Y,Z,YAW,PITCH");
+            if (v && !ParseViewSpot(v, o.view)) o.error = "--view needs five numbers: X,Y,Z,YAW,PITCH";
+            o.viewGiven = true;
         } else if (a == "--size") {
             const char* v = next("WIDTHxHEIGHT");
             if (v && (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 1 || o.height < 1))
@@ -200,6 +210,7 @@ int main(int argc, char** argv) {
     }
     ApplyDisplay(display);
     if (opt.autoplay) AutoplayBot::Install(opt.bot);
+    if (opt.viewGiven) InstallViewSpot(opt.view);
     if (opt.flythrough) {
         InstallFlythrough();
         engine::App::vSyncCount = 0; // frame times, not the display's pace

@@ -38,6 +38,8 @@ inline constexpr const char* TapePlayer = "TapePlayer";
 inline constexpr const char* PayPhone = "PayPhone";
 inline constexpr const char* BSODAMachine = "BSODAMachine";
 inline constexpr const char* ZestyMachine = "ZestyMachine";
+/// The soft shadow on the floor under a pickup, a child of the pickup.
+inline constexpr const char* PickupShadow = "Floor Shadow";
 /// The player's own object: the summoned principal stops at it, the secret room compares it exactly.
 inline constexpr const char* Player = "Player";
 } // namespace ObjectNames

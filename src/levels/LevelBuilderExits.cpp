@@ -1,14 +1,21 @@
 // Exits and markers from the side table. An exit is an entrance wall waiting one storey up (the
 // doorway open; the hunt drops it in, the finale lifts it out again), a barrier that starts switched
 // off, a trigger near the doorway and one on the yard tile behind it, all turned so local +z points
-// out of the school. Markers are pickups (with their sprite), machines set against a wall, and named
-// points (wander spots, notebook spots, ...); one standing in a wall is an error.
+// out of the school. Markers are pickups (with their sprite and a soft shadow on the floor), machines
+// set against a wall, and named points (wander spots, notebook spots, ...); one standing in a wall is
+// an error.
 #include "src/levels/LevelBuilderImpl.h"
 
+#include "engine/render/Material.h"
 #include "src/common/Tags.h"
 
 using namespace engine;
 using namespace level_detail;
+
+namespace {
+constexpr float kShadowSize = 3.2f;    // units across, a little wider than the picture
+constexpr float kShadowHeight = 0.04f; // above the floor, clear of its depth
+} // namespace
 
 void LevelBuilder::Impl::Exits() {
     GameObject* group = Make("Exits", root, {0, 0, 0});
@@ -64,6 +71,11 @@ void LevelBuilder::Impl::Markers() {
     GameObject* group = Make("Markers", root, {0, 0, 0});
     GameObject* pickups = Make("Pickups", root, {0, 0, 0});
     GameObject* machines = Make("Machines", root, {0, 0, 0}, 0, true);
+    // Blended over the floor, not cut out: a shadow with a hard edge reads as a hole.
+    auto shadowMat = Mat("PickupShadow", Color(0, 0, 0, 0.35f));
+    shadowMat->transparent = true;
+    shadowMat->unlit = true;
+    shadowMat->doubleSided = true;
     for (const MapMarker& m : table.markers) {
         const TileCoord t = TileMap::TileAt(m.pos.x, m.pos.z);
         if (!map.Open(t.i, t.j)) {
@@ -78,6 +90,11 @@ void LevelBuilder::Impl::Markers() {
             Box(p, {2.5f, 2.5f, 2.5f}, {0, 1, 0}, true);
             GameObject* face = Make("Sprite", p, m.pos + Vector3(0, 1, 0), m.yaw, false, m.id + "_sprite");
             Shape(face, "quad", {2.5f, 2.5f, 1}, {0, 0, 0}, Mat(m.sprite, Color(1, 0.85f, 0.2f, 1), true));
+            // A soft shadow on the floor below, so the picture stands out from a pale floor and wall.
+            GameObject* shadow =
+                Make(ObjectNames::PickupShadow, p, {m.pos.x, kShadowHeight, m.pos.z}, m.yaw, false);
+            shadow->transform().SetRotation(Euler(90, m.yaw, 0));
+            Shape(shadow, "quad", {kShadowSize, kShadowSize, 1}, {0, 0, 0}, shadowMat);
             Attach("pickup", p, m.id);
             Attach("pickupSprite", face, m.id + "_sprite", m.id);
             // The quarter waits hidden until the game hands it out.

@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/common/AimRay.h"
@@ -13,11 +14,16 @@
 #include "src/player/ControllerLink.h"
 #include "src/player/PlayerScript.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace engine;
 
 VORTELAK_COMPONENT(HandController);
 
-void HandController::Reflect(TypeBuilder<HandController>& t) { VORTELAK_FIELDS(t, Hand, PS, GC, Item); }
+void HandController::Reflect(TypeBuilder<HandController>& t) {
+    VORTELAK_FIELDS(t, Hand, PS, GC, Item, emptyPose, heightShare, widthShare, overhang);
+}
 
 void HandController::Start() {
     Hand = GetComponent<engine::Animator>();
@@ -35,12 +41,44 @@ void HandController::Start() {
             Item = sr;
             break;
         }
+    camera_ = gameObject().GetComponentInParent<Camera>();
 }
 
 void HandController::Update() {
     Gait();
     Reach();
     HeldItem();
+}
+
+void HandController::LateUpdate() { FollowScreen(); }
+
+HandController::Placement HandController::PlaceInView(float fovDegrees, float aspect, float distance,
+                                                      Vector2 pictureSize, Vector2 pivot, float heightShare,
+                                                      float widthShare, float overhang) {
+    Placement p;
+    if (!(aspect > 0) || !(distance > 0) || !(pictureSize.x > 0) || !(pictureSize.y > 0)) return p;
+    const float fov = std::clamp(fovDegrees, 1.0f, 179.0f);
+    // Half the screen's height and width in units at the hand's distance.
+    const float halfH = distance * std::tan(glm::radians(fov) * 0.5f);
+    const float halfW = halfH * aspect;
+    p.scale = std::min(heightShare * 2 * halfH / pictureSize.y, widthShare * 2 * halfW / pictureSize.x);
+    const Vector2 size = pictureSize * p.scale;
+    const Vector2 past = size * overhang;
+    const float right = halfW + past.x, bottom = -halfH - past.y;
+    p.localPosition = Vector3(right - (1 - pivot.x) * size.x, bottom + pivot.y * size.y, distance);
+    return p;
+}
+
+void HandController::FollowScreen() {
+    auto* picture = GetComponent<SpriteRenderer>();
+    if (!camera_ || !picture || !picture->sprite) return;
+    const float distance = transform().localPosition().z;
+    if (!(distance > 0)) return; // behind or on the lens: the scene placed it on purpose
+    const Placement p =
+        PlaceInView(camera_->fieldOfView, camera_->aspect(), distance, picture->sprite->worldSize(),
+                    picture->sprite->pivot, heightShare, widthShare, overhang);
+    transform().SetLocalPosition(p.localPosition);
+    transform().SetLocalScale(Vector3(p.scale));
 }
 
 void HandController::Swing() {
@@ -60,6 +98,7 @@ void HandController::Gait() {
         Hand->SetBool("Walk", false);
         Hand->SetBool("Rest", true);
     }
+    if (emptyPose && GC) Hand->SetBool("Empty", GC->SelectedItem() == ::Item::Nothing);
     Hand->Update(0.0f);
 }
 
@@ -81,7 +120,8 @@ void HandController::Reach() {
 
 void HandController::HeldItem() {
     if (!Item || !GC) return;
-    std::shared_ptr<Texture> tex = GC->ItemTexture(GC->SelectedItem());
+    const bool empty = GC->SelectedItem() == ::Item::Nothing;
+    std::shared_ptr<Texture> tex = empty && emptyPose ? nullptr : GC->ItemTexture(GC->SelectedItem());
     // Rebuilt only when the picture changes.
     if (shownOnce_ && tex == shownTexture_) return;
     shownOnce_ = true;

@@ -1,14 +1,18 @@
 #include "PlayerRig.h"
 
+#include "engine/core/Assets.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
 #include "src/player/HandController.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -204,6 +208,148 @@ TEST(HandHeldItem, ShowsTheSelectedItemsPictureAndRebuildsOnlyOnChange) {
     f.Step(1);
     EXPECT_EQ(h.item->sprite->texture, h.gc->itemTextures[5]);
     EXPECT_NE(h.item->sprite.get(), first);
+}
+
+} // namespace
+
+namespace {
+
+/// A hand as the school hangs it: one unit in front of the main camera, its picture a square of
+/// 256 pixels at 256 per unit with the pivot in the middle.
+struct ViewRig {
+    Camera* cam;
+    GameObject* hand;
+    SpriteRenderer* picture;
+    explicit ViewRig(vtest::Fixture& f) {
+        f.engine().BeginBuild();
+        GameObject* c = f.Create("Main Camera");
+        c->tag = "MainCamera";
+        cam = c->AddComponent<Camera>();
+        hand = f.Create("Hand", &c->transform());
+        hand->transform().SetLocalPosition({0.47f, -0.34f, 1.0f});
+        hand->transform().SetLocalScale(Vector3(0.625f));
+        picture = hand->AddComponent<SpriteRenderer>();
+        picture->sprite = Sprite::Create(
+            Texture::FromPixels(256, 256, std::vector<uint8_t>(256 * 256 * 4, 255)), {0.5f, 0.5f}, 256);
+        hand->AddComponent<HandController>();
+        f.engine().EndBuild();
+    }
+    /// The picture's rectangle on screen in pixels (origin bottom-left): x0, y0, x1, y1.
+    Vector4 ScreenRect() const {
+        Vector3 c[4];
+        picture->LocalCorners(c);
+        Vector2 mn(1e9f), mx(-1e9f);
+        for (const Vector3& corner : c) {
+            const Vector3 p = cam->WorldToScreenPoint(hand->transform().TransformPoint(corner));
+            mn = glm::min(mn, Vector2(p));
+            mx = glm::max(mx, Vector2(p));
+        }
+        return Vector4(mn.x, mn.y, mx.x, mx.y);
+    }
+};
+
+TEST(HandPlacement, BottomRightAtEveryFieldOfViewAndAspectWithTheSizeOfTheScreen) {
+    struct Window {
+        int w, h;
+    };
+    const Window windows[] = {{1280, 720}, {800, 600}, {1920, 1080}, {2560, 1080}, {720, 1280}, {600, 1000}};
+    const float fovs[] = {30, 60, 80, 100, 179};
+    for (const Window& win : windows) {
+        float firstHeight = -1;
+        for (float fov : fovs) {
+            vtest::Fixture f;
+            Screen::SetSize(win.w, win.h);
+            ViewRig v(f);
+            v.cam->fieldOfView = fov;
+            f.Step(1);
+            const Vector4 r = v.ScreenRect();
+            const float width = r.z - r.x, height = r.w - r.y;
+            const std::string at = std::to_string(win.w) + "x" + std::to_string(win.h) + " at " +
+                                   std::to_string(static_cast<int>(fov)) + " degrees";
+            // Touching both edges, reaching a little past them and no more.
+            EXPECT_GE(r.z, win.w - 0.5f) << at;
+            EXPECT_LE(r.z, win.w + 0.05f * width) << at;
+            EXPECT_LE(r.y, 0.5f) << at;
+            EXPECT_GE(r.y, -0.05f * height) << at;
+            // The share of the screen: 0.54 of its height, at most half its width.
+            EXPECT_NEAR(height, std::min(0.54f * win.h, 0.5f * win.w), 1.5f) << at;
+            EXPECT_GT(r.x, 0.4f * win.w) << at << ": the hand stays on the right";
+            if (firstHeight < 0) firstHeight = height;
+            EXPECT_NEAR(height, firstHeight, 1.0f) << at << ": the same size at every field of view";
+        }
+    }
+    Screen::SetSize(1280, 720);
+}
+
+TEST(HandPlacement, AHandUnderNoCameraStaysWhereTheSceneHasIt) {
+    vtest::Fixture f;
+    ViewRig v(f);
+    v.hand->transform().SetParent(nullptr);
+    v.hand->transform().SetLocalPosition({1, 2, 3});
+    f.Step(2);
+    EXPECT_EQ(v.hand->transform().localPosition(), Vector3(1, 2, 3));
+}
+
+TEST(HandHeldItem, TheEmptyPoseShowsAnEmptySlotInsteadOfItsPicture) {
+    vtest::Fixture f;
+    HandRig h(f);
+    h.anim->controller = nlohmann::json::parse(R"({"entry": "Rest",
+        "parameters": {"Walk": "bool", "Run": "bool", "Rest": "bool", "Empty": "bool"},
+        "states": [{"name": "Rest"}, {"name": "RestEmpty"}],
+        "transitions": [{"from": "Rest", "to": "RestEmpty", "when": {"Empty": true}},
+                        {"from": "RestEmpty", "to": "Rest", "when": {"Empty": false}}]})");
+    h.anim->Rebuild();
+    h.hand->emptyPose = true;
+    f.Step(1);
+    EXPECT_EQ(h.anim->currentState(), "RestEmpty");
+    EXPECT_FALSE(h.item->sprite) << "no empty slot's card in an empty hand";
+    h.gc->CollectItem(Item::Key);
+    f.Step(1);
+    EXPECT_EQ(h.anim->currentState(), "Rest");
+    ASSERT_TRUE(h.item->sprite);
+    EXPECT_EQ(h.item->sprite->texture, h.gc->itemTextures[3]);
+    h.gc->LoseItem(0);
+    f.Step(1);
+    EXPECT_EQ(h.anim->currentState(), "RestEmpty");
+    EXPECT_FALSE(h.item->sprite);
+}
+
+} // namespace
+
+namespace {
+
+// The hand's picture is placed with its bottom-right corner on the screen's: every frame's sleeve
+// must run off the bottom (or right) edge of the picture, and nothing may touch its top or left edge,
+// or the screen would show a cut.
+TEST(HandArt, EveryFrameRunsOffTheBottomAndNeverTouchesTheTopOrLeft) {
+    if (!vtest::Fixture::HaveBuiltScene("School")) GTEST_SKIP() << "no built assets";
+    vtest::Fixture f;
+    std::ifstream in(vtest::Fixture::contentDir() + "/animators/Hand.json");
+    const nlohmann::json hand = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(hand.is_object());
+    int frames = 0;
+    for (const auto& state : hand["states"])
+        for (const auto& frame : state["frames"]) {
+            const std::string name = frame.get<std::string>();
+            auto sprite = Assets::Load<Sprite>(name);
+            ASSERT_TRUE(sprite && sprite->texture) << name;
+            const Texture& t = *sprite->texture;
+            const auto& px = t.pixels();
+            auto alpha = [&](int x, int y) { return px[(static_cast<size_t>(y) * t.width() + x) * 4 + 3]; };
+            int bottomOrRight = 0, topOrLeft = 0;
+            for (int x = 0; x < t.width(); ++x) {
+                bottomOrRight += alpha(x, t.height() - 1) > 128;
+                topOrLeft += alpha(x, 0) > 8;
+            }
+            for (int y = 0; y < t.height(); ++y) {
+                bottomOrRight += alpha(t.width() - 1, y) > 128;
+                topOrLeft += alpha(0, y) > 8;
+            }
+            EXPECT_GT(bottomOrRight, t.width() / 5) << name << ": the sleeve ends inside the picture";
+            EXPECT_EQ(topOrLeft, 0) << name << ": cut by the picture's top or left edge";
+            ++frames;
+        }
+    EXPECT_GE(frames, 27);
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 // hallway spot when the controller first shows it.
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Graphic.h"
 #include "src/characters/AILocationSelectorScript.h"
 #include "src/common/Items.h"
+#include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
 #include "src/world/ItemImageScript.h"
 #include "src/world/PickupAnimationScript.h"
@@ -87,6 +91,37 @@ TEST(SchoolPickups, EveryPickupHasItsBehavioursAndABobbingPicture) {
     for (const auto& l : f.log())
         for (const char* type : {"Pickup", "ItemImage", "QuarterSpawn"})
             if (l.level != LogLevel::Info && l.text.find(type) != std::string::npos) ADD_FAILURE() << l.text;
+}
+
+TEST(SchoolPickups, EachHangsOverASoftShadowOnTheFloorTheMovedQuarterToo) {
+    ASSERT_TRUE(vtest::Fixture::HaveBuiltScene("School"))
+        << "no School scene or built assets (build the target assets)";
+    vtest::Fixture f;
+    ASSERT_TRUE(f.LoadScene("School"));
+    f.Step(2);
+    for (int id = 1; id < Items::kKinds; ++id) {
+        const char* name = Items::kTable[static_cast<size_t>(id)].pickupName;
+        GameObject* p = f.FindAny(name);
+        ASSERT_NE(p, nullptr) << name;
+        if (!p->activeSelf()) {
+            p->SetActive(true); // the quarter, as the controller hands it out: it moves to its spot
+            f.Step(1);
+        }
+        GameObject* shadow = nullptr;
+        for (Transform* c : p->transform().children())
+            if (c->gameObject().name == ObjectNames::PickupShadow) shadow = &c->gameObject();
+        ASSERT_NE(shadow, nullptr) << name;
+        const Vector3 at = shadow->transform().position(), over = p->transform().position();
+        EXPECT_NEAR(at.y, 0.04f, 0.01f) << name << ": on the floor";
+        EXPECT_NEAR(at.x, over.x, 0.01f) << name;
+        EXPECT_NEAR(at.z, over.z, 0.01f) << name;
+        auto* r = shadow->GetComponent<MeshRenderer>();
+        ASSERT_NE(r, nullptr) << name;
+        ASSERT_TRUE(r->sharedMaterial()) << name;
+        EXPECT_TRUE(r->sharedMaterial()->transparent) << name << ": a soft edge, blended";
+        EXPECT_TRUE(r->sharedMaterial()->mainTexture) << name << ": the shadow's picture is built";
+        EXPECT_EQ(shadow->GetComponent<Collider>(), nullptr) << name << ": nothing to click or bump";
+    }
 }
 
 TEST(SchoolPickups, AClickFromReachTakesThePickupIntoTheSlotAndTheItemImage) {
