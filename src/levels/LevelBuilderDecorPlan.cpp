@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -144,12 +146,15 @@ struct Planner {
         return out;
     }
 
-    void Posters(Run& r, int seed, const std::string& room) {
+    // Posters spread along a run; `next` counts the room's posters so none repeats in one room.
+    void Posters(Run& r, uint32_t seed, int& next, const std::string& room) {
         const int n = std::max(1, static_cast<int>(r.length() / 14 + 0.5f));
         for (int k = 0; k < n; ++k) {
             const float mid = r.lo + (k + 0.5f) * r.length() / n;
-            const int pic = static_cast<int>(Mix(seed, k, static_cast<int>(r.lo)) % kPosterPictures);
-            Put(r, DecorKind::Poster, pic, mid, kPosterW, kPosterBottom, kPosterBottom + kPosterH, room);
+            // Steps of 3 through 10 pictures visit every one before any comes back.
+            const int pic = static_cast<int>((seed + 3u * static_cast<uint32_t>(next)) % kPosterPictures);
+            if (Put(r, DecorKind::Poster, pic, mid, kPosterW, kPosterBottom, kPosterBottom + kPosterH, room))
+                ++next;
         }
     }
 
@@ -160,9 +165,10 @@ struct Planner {
         const bool classroom = room.kind == "classroom";
         if (!classroom && room.kind != "office" && room.kind != "faculty") {
             // Big open rooms (the cafeteria) are dressed like the halls.
+            int next = 0;
             for (Run& r : runs)
                 if (tiles.count({r.strip->first.i + r.strip->nx, r.strip->first.j + r.strip->nz}))
-                    HallRun(r, room.id);
+                    HallRun(r, next, room.id, Mix(index, 13, 7));
             return;
         }
         const RoomSide front = RoomFront(map, room);
@@ -196,13 +202,16 @@ struct Planner {
             if (clock) break;
         }
         if (!clock) plan.warnings.push_back("room \"" + room.id + "\" has no free wall for its clock");
+        int next = 0;
         for (int k = 0; k < 2; ++k)
-            for (Run* r : RunsOn(tiles, sides[k])) Posters(*r, index * 4 + k, room.id);
+            for (Run* r : RunsOn(tiles, sides[k])) Posters(*r, Mix(index, 11, 5), next, room.id);
     }
 
     // Every third tile of the run is a slot; the run's own coordinates pick the phase, the gaps and
     // the pictures, so no two stretches come out alike.
-    void HallRun(Run& r, const std::string& room) {
+    // `next` counts the posters along the whole wall line (runs split by doors included) and `line`
+    // starts its pictures, so no poster hangs next to itself.
+    void HallRun(Run& r, int& next, const std::string& room, uint32_t line) {
         const WallStrip& s = *r.strip;
         const int tilesLong = static_cast<int>((r.hi - r.lo) / kT + 0.5f);
         const int across = s.nz != 0 ? s.first.j : s.first.i;
@@ -220,8 +229,10 @@ struct Planner {
             const bool put =
                 notice ? Put(r, DecorKind::NoticeBoard, static_cast<int>((h / 20) % kNoticePictures), mid, w,
                              kNoticeBottom, kNoticeBottom + kNoticeH, room)
-                       : Put(r, DecorKind::Poster, static_cast<int>((h / 20) % kPosterPictures), mid, w,
-                             kPosterBottom, kPosterBottom + kPosterH, room);
+                       : Put(r, DecorKind::Poster,
+                             static_cast<int>((line + 3u * static_cast<uint32_t>(next)) % kPosterPictures),
+                             mid, w, kPosterBottom, kPosterBottom + kPosterH, room);
+            if (put && !notice) ++next;
             any = any || put;
         }
     }
@@ -249,7 +260,17 @@ DecorPlan PlanWallDecor(const TileMap& map, const MapTable& table) {
     for (const WallStrip& s : p.strips) p.runs.push_back(MakeRun(s));
     p.MarkMachines();
     for (size_t k = 0; k < table.rooms.size(); ++k) p.Room(table.rooms[k], static_cast<int>(k));
+    // Hall runs wall line by wall line, each from its low end.
+    std::vector<Run*> hall;
     for (Run& r : p.runs)
-        if (r.strip->faces == TileKind::Hall && r.strip->facesChar == '.') p.HallRun(r, "");
+        if (r.strip->faces == TileKind::Hall && r.strip->facesChar == '.') hall.push_back(&r);
+    std::stable_sort(hall.begin(), hall.end(), [](const Run* a, const Run* b) {
+        return std::tie(a->strip->nx, a->strip->nz, a->plane, a->lo) <
+               std::tie(b->strip->nx, b->strip->nz, b->plane, b->lo);
+    });
+    std::map<std::tuple<int, int, float>, int> next;
+    for (Run* r : hall)
+        p.HallRun(*r, next[{r->strip->nx, r->strip->nz, r->plane}], "",
+                  Mix(static_cast<int>(r->plane), r->strip->nx, r->strip->nz));
     return p.plan;
 }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -249,6 +250,30 @@ TEST(WallDecor, HallStretchesDifferAndNoticeBoardsTurnUp) {
     for (size_t k = 0; k < plan.items.size(); ++k) {
         EXPECT_EQ(again.items[k].picture, plan.items[k].picture);
         EXPECT_EQ(again.items[k].lo, plan.items[k].lo);
+    }
+}
+
+TEST(WallDecor, NoPosterRepeatsInARoomNorNextToItselfInAHall) {
+    School s;
+    const DecorPlan plan = PlanWallDecor(s.map, s.table);
+    std::map<std::string, std::vector<const DecorItem*>> rooms, hallWalls;
+    for (const DecorItem& d : plan.items) {
+        if (d.kind != DecorKind::Poster) continue;
+        if (!d.room.empty())
+            rooms[d.room].push_back(&d);
+        else
+            hallWalls[std::to_string(d.nx) + "," + std::to_string(d.nz) + "@" + std::to_string(d.plane)]
+                .push_back(&d);
+    }
+    EXPECT_GT(rooms.size(), 10u);
+    for (auto& [room, posters] : rooms) {
+        std::set<int> seen;
+        for (const DecorItem* d : posters) EXPECT_TRUE(seen.insert(d->picture).second) << room;
+    }
+    for (auto& [wall, posters] : hallWalls) {
+        std::sort(posters.begin(), posters.end(), [](auto* a, auto* b) { return a->lo < b->lo; });
+        for (size_t k = 1; k < posters.size(); ++k)
+            EXPECT_NE(posters[k]->picture, posters[k - 1]->picture) << wall << " at " << posters[k]->lo;
     }
 }
 
