@@ -47,6 +47,7 @@ bool LevelBuilder::Build() {
     }
     im.root = im.Make(rootName, nullptr, {0, 0, 0}, 0, true, "school");
     im.Walls();
+    im.WallDecor();
     im.FloorAndCeiling();
     im.HallLights();
     im.Rooms();

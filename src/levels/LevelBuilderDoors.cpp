@@ -1,9 +1,11 @@
 // Doors and swinging doors, on their door tiles. A door is a frame (two jambs and a lintel around
-// the opening), a trigger over the doorway, a solid and an invisible barrier, a click trigger and
-// a picture on each side; its local +z points from the hall into its room. A swinging door is a
-// trigger, a barrier, a carved navigation obstacle, two pictures and a lamp on the wall before it.
+// the opening, drawn as one mesh mapped like the walls), a trigger over the doorway, a solid and an invisible
+// barrier, a click trigger and a picture on each side; its local +z points from the hall into its room. A
+// swinging door is a trigger, a barrier, a carved navigation obstacle, two pictures and a lamp on the wall
+// before it.
 #include "src/levels/LevelBuilderImpl.h"
 
+#include "engine/render/Mesh.h"
 #include "src/common/Tags.h"
 
 using namespace engine;
@@ -11,6 +13,46 @@ using namespace level_detail;
 
 namespace {
 constexpr float kDoorWidth = 6, kDoorHeight = 8;
+
+// The frame's visible faces around door tile centre `c` (`in` points from the hall into the room),
+// mapped like the walls beside it so the rail band and skirting run on round the jambs.
+std::shared_ptr<Mesh> FrameMesh(Vector3 c, Vector3 in, float jamb) {
+    std::vector<Vertex3D> v;
+    std::vector<uint32_t> idx;
+    const Vector3 lateral(-in.z, 0, in.x);
+    // A face through floor point `p` looking along `n`, `hw` to either side.
+    auto face = [&](Vector3 p, Vector3 n, float hw, float y0, float y1) {
+        const Vector3 right(-n.z, 0, n.x);
+        AddWallFace(v, idx, c, p - right * hw, p + right * hw, y0, y1);
+    };
+    for (float side : {-1.0f, 1.0f}) {
+        const Vector3 n = in * side, wall = c + n * (kT / 2);
+        for (float s : {-1.0f, 1.0f}) face(wall + lateral * (s * (kT - jamb) / 2), n, jamb / 2, 0, kH);
+        face(wall, n, kDoorWidth / 2, kDoorHeight, kH);
+        // The jamb's side in the opening, under the lintel.
+        face(c + lateral * (side * kDoorWidth / 2), -lateral * side, kT / 2, 0, kDoorHeight);
+    }
+    // The lintel's underside, a plain stretch of the wall picture.
+    const auto base = static_cast<uint32_t>(v.size());
+    const Vector3 hl = lateral * (kDoorWidth / 2), hd = in * (kT / 2), lift(0, kDoorHeight, 0);
+    const Vector3 corners[4] = {-hl - hd, hl - hd, hl + hd, -hl + hd};
+    const Vector2 uvs[4] = {{0, 0.3f}, {kDoorWidth / kT, 0.3f}, {kDoorWidth / kT, 0.2f}, {0, 0.2f}};
+    for (int k = 0; k < 4; ++k) {
+        Vertex3D x;
+        x.position = corners[k] + lift;
+        x.normal = {0, -1, 0};
+        x.uv = uvs[k];
+        v.push_back(x);
+    }
+    // Wound like the walls (edge cross product away from the face, here up) whichever way `in` points.
+    const bool asListed =
+        glm::dot(glm::cross(corners[1] - corners[0], corners[2] - corners[0]), Vector3(0, 1, 0)) > 0;
+    if (asListed)
+        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    else
+        idx.insert(idx.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    return Mesh::FromTriangles(std::move(v), std::move(idx));
+}
 } // namespace
 
 void LevelBuilder::Impl::Doors() {
@@ -40,12 +82,11 @@ void LevelBuilder::Impl::Doors() {
                 f->transform().SetPosition(c +
                                            f->transform().TransformDirection({side * (kT - jamb) / 2, 0, 0}));
                 Box(f, {jamb, kH, kT}, {0, kH / 2, 0}, false);
-                Shape(f, "box", {jamb, kH, kT}, {0, kH / 2, 0}, frameMat);
             }
             GameObject* lintel = Make("Lintel", frames, c, yaw, true);
             Box(lintel, {kDoorWidth, kH - kDoorHeight, kT}, {0, (kH + kDoorHeight) / 2, 0}, false);
-            Shape(lintel, "box", {kDoorWidth, kH - kDoorHeight, kT}, {0, (kH + kDoorHeight) / 2, 0},
-                  frameMat);
+            GameObject* frame = Make("Frame", frames, c, 0, true);
+            Custom(frame, FrameMesh(c, Vector3(dx, 0, dz), jamb), frameMat);
 
             GameObject* door = Make(name, doors, c, yaw, false, id);
             door->tag = Tags::Door;

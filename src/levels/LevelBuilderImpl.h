@@ -1,14 +1,15 @@
 #pragma once
 // Private to the level builder's sources (LevelBuilder and its stages LevelBuilderShapes,
-// LevelBuilderAttach, LevelBuilderWalls, LevelBuilderRooms, LevelBuilderDoors, LevelBuilderWindows,
-// LevelBuilderExits, LevelBuilderFloorMap): the state of one build and the helpers the stages
-// share. Nothing outside src/levels includes it.
+// LevelBuilderAttach, LevelBuilderWalls, LevelBuilderDecor, LevelBuilderRooms, LevelBuilderDoors,
+// LevelBuilderWindows, LevelBuilderExits, LevelBuilderFloorMap): the state of one build and the helpers the
+// stages share. Nothing outside src/levels includes it.
 #include "src/levels/LevelBuilder.h"
 
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Component;
@@ -16,6 +17,7 @@ class GameObject;
 class Material;
 class Mesh;
 class MeshRenderer;
+struct Vertex3D;
 } // namespace engine
 
 struct WallStrip;
@@ -29,6 +31,12 @@ constexpr float kH = TileMap::kWallHeight;
 bool PassageAlongZ(const TileMap& m, int i, int j);
 /// Yaw (degrees) that turns local +z onto the world direction (dx, dz), axis-aligned.
 float YawOf(int dx, int dz);
+/// Appends a vertical face of school wall from floor point `a` to `b` (world units; `a` on the left
+/// as seen from the front), y0 to y1 high, with vertices relative to `origin`. Every piece of wall
+/// maps the same way, v = (kH - y) / kH and u = (world position along the face) / kT, so the rail
+/// band and the skirting keep one height and their pattern runs on across joins and door frames.
+void AddWallFace(std::vector<engine::Vertex3D>& v, std::vector<uint32_t>& idx, engine::Vector3 origin,
+                 engine::Vector3 a, engine::Vector3 b, float y0, float y1);
 
 } // namespace level_detail
 
@@ -77,6 +85,7 @@ struct LevelBuilder::Impl {
     // The stages, in the order Build runs them.
     void Walls(); // LevelBuilderWalls.cpp
     std::shared_ptr<engine::Material> WallMaterial(const WallStrip& s);
+    void WallDecor(); // LevelBuilderDecor.cpp
     void FloorAndCeiling();
     void HallLights();
     void Rooms(); // LevelBuilderRooms.cpp

@@ -1,8 +1,8 @@
 // Walls, floor, ceiling and hall lights. Wall tiles become few merged boxes for collision, and
-// their visible sides become strips of wall surface, textured by what they face (chalkboard north
-// of a classroom, posters in rooms). The floor is one box collider; floor and ceiling are drawn as
-// quads in chunks of 4 x 4 tiles, so each piece is lit by the lamps near it. Hall tiles get a lamp
-// one in four, on diagonals.
+// their visible sides become strips of one wall surface, mapped from world position so every piece
+// lines up (the pictures on them are LevelBuilderDecor's). The floor is one box collider; floor and ceiling
+// are drawn as quads in chunks of 4 x 4 tiles, so each piece is lit by the lamps near it. Hall tiles get a
+// lamp one in four, on diagonals.
 #include "src/levels/LevelBuilderImpl.h"
 
 #include "engine/render/Mesh.h"
@@ -30,6 +30,29 @@ std::shared_ptr<Mesh> QuadMesh(Vector3 origin, Vector3 right, Vector3 up, Vector
 }
 
 } // namespace
+
+namespace level_detail {
+
+void AddWallFace(std::vector<Vertex3D>& v, std::vector<uint32_t>& idx, Vector3 origin, Vector3 a, Vector3 b,
+                 float y0, float y1) {
+    const Vector3 right = glm::normalize(b - a), up(0, 1, 0);
+    const Vector3 n = glm::normalize(glm::cross(up, right)); // left-handed: faces the viewer
+    const float u0 = glm::dot(a, right) / kT, u1 = glm::dot(b, right) / kT;
+    const auto base = static_cast<uint32_t>(v.size());
+    const Vector3 corners[4] = {a + up * y0, b + up * y0, b + up * y1, a + up * y1};
+    const Vector2 uvs[4] = {
+        {u0, (kH - y0) / kH}, {u1, (kH - y0) / kH}, {u1, (kH - y1) / kH}, {u0, (kH - y1) / kH}};
+    for (int k = 0; k < 4; ++k) {
+        Vertex3D x;
+        x.position = corners[k] - origin;
+        x.normal = n;
+        x.uv = uvs[k];
+        v.push_back(x);
+    }
+    idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+} // namespace level_detail
 
 void LevelBuilder::Impl::Walls() {
     GameObject* walls = Make("Walls", root, {0, 0, 0}, 0, true);
@@ -59,18 +82,17 @@ void LevelBuilder::Impl::Walls() {
             alongX ? Vector3((lo + hi) * kT / 2, 0, plane) : Vector3(plane, 0, (lo + hi) * kT / 2);
         const Vector3 corner = alongX ? Vector3(start, 0, plane) : Vector3(plane, 0, start);
         GameObject* go = Make("Side", sides, mid, 0, true);
-        Custom(go, QuadMesh(corner - mid, right * len, {0, kH, 0}, {len / kT, 1}), WallMaterial(s));
+        std::vector<Vertex3D> v;
+        std::vector<uint32_t> idx;
+        AddWallFace(v, idx, mid, corner, corner + right * len, 0, kH);
+        Custom(go, Mesh::FromTriangles(std::move(v), std::move(idx)), WallMaterial(s));
         ++b.stats_.wallStrips;
     }
 }
 
-std::shared_ptr<Material> LevelBuilder::Impl::WallMaterial(const WallStrip& s) {
-    const Color plain(0.93f, 0.86f, 0.68f, 1);
-    if (s.faces != TileKind::Room) return Mat("WallSchool", plain);
-    // The wall north of a classroom carries the chalkboard; other room walls alternate posters.
-    if (s.facesChar == 'r' && s.nz == -1) return Mat("WallChalkboard", Color(0.2f, 0.35f, 0.25f, 1));
-    if ((s.first.i + s.first.j) % 2 == 0) return Mat("WallPoster", Color(0.95f, 0.8f, 0.6f, 1));
-    return Mat("WallSchool", plain);
+std::shared_ptr<Material> LevelBuilder::Impl::WallMaterial(const WallStrip&) {
+    // One material for every wall: pictures that must not repeat are separate quads on top.
+    return Mat("WallSchool", Color(0.93f, 0.86f, 0.68f, 1));
 }
 
 void LevelBuilder::Impl::FloorAndCeiling() {

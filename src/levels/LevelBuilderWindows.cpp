@@ -1,13 +1,20 @@
-// Windows, on their window tiles: a picture and a thin solid collider on each side, and a carved
-// navigation obstacle so agents plan around them.
+// Windows, on their window tiles: a pane of glass and a thin solid collider on each side, and a
+// carved navigation obstacle so agents plan around them. The panes are see-through (a frame and a
+// kick panel with faint glass between), so what a window shows is the room or hall really behind
+// it, at its real depth and from every angle, not a picture.
 #include "src/levels/LevelBuilderImpl.h"
+
+#include "engine/render/Material.h"
 
 using namespace engine;
 using namespace level_detail;
 
 void LevelBuilder::Impl::Windows() {
     GameObject* group = Make("Windows", root, {0, 0, 0});
-    auto mat = Mat("Window", Color(0.6f, 0.8f, 0.95f, 1));
+    // Its own copy: the glass is blended, drawn after the solid geometry.
+    auto mat = Mat("Window", Color(0.6f, 0.8f, 0.95f, 0.3f))->Clone();
+    mat->transparent = true;
+    mat->name = "lvl_WindowGlass";
     int n = 0;
     for (int j = map.minJ(); j <= map.maxJ(); ++j)
         for (int i = map.minI(); i <= map.maxI(); ++i) {

@@ -45,6 +45,14 @@ void MapTable::Read(const nlohmann::json& doc, std::vector<std::string>& errors)
         }
         r.name = JsonGet(e, "name", r.id, at);
         r.kind = JsonGet(e, "kind", "classroom", at);
+        r.front = JsonGet(e, "front", "", at);
+        if (!r.front.empty() && r.front != "north" && r.front != "south" && r.front != "east" &&
+            r.front != "west") {
+            errors.push_back(Where("rooms", n, e) +
+                             " has \"front\" other than north, south, east or west; the wall opposite "
+                             "its door is used");
+            r.front.clear();
+        }
         rooms.push_back(r);
         ++n;
     }

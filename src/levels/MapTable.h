@@ -12,6 +12,9 @@ struct MapRoom {
     std::string name;
     std::string kind; ///< "classroom", "cafeteria", "office", "faculty", "closet"
     TileCoord tile;   ///< any tile inside the room
+    /// "north", "south", "east" or "west": the wall the room faces (chalkboard, desks); empty for
+    /// the default, the wall opposite its door.
+    std::string front;
 };
 
 struct MapExit {
