@@ -27,6 +27,11 @@ inline constexpr const char* CameraFOV = "CameraFOV";
 /// Not one of the eighteen: the free-camera switch of the pause menu, kept so it survives a restart.
 inline constexpr const char* FreeCameraMode = "FreeCameraMode";
 
+/// Language and captions: "Language" holds "tr" or "en" once the player chose (absent: the system
+/// locale decides); "Captions" is 1 (shown, also when absent) or 0.
+inline constexpr const char* Language = "Language";
+inline constexpr const char* Captions = "Captions";
+
 enum class Type { Int, Float, String, Presence };
 
 /// One row of the key table: `fallback` is the value read when the key is absent ("" for none).
