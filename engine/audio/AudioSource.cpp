@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Voice.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -12,6 +13,36 @@
 #include <cmath>
 
 namespace engine {
+
+namespace {
+struct PlayHookEntry {
+    AudioPlayHookId id;
+    Component* owner;
+    AudioPlayHook hook;
+};
+std::vector<PlayHookEntry>& PlayHooks() {
+    static std::vector<PlayHookEntry> hooks;
+    return hooks;
+}
+uint32_t nextPlayHookId = 1;
+} // namespace
+
+AudioPlayHookId AudioSource::AddPlayHook(Component& owner, AudioPlayHook hook) {
+    const AudioPlayHookId id{nextPlayHookId++};
+    PlayHooks().push_back({id, &owner, std::move(hook)});
+    return id;
+}
+
+void AudioSource::RemovePlayHook(AudioPlayHookId id) {
+    std::erase_if(PlayHooks(), [id](const PlayHookEntry& e) { return e.id == id; });
+}
+
+void AudioSource::TellPlayHooks(const AudioClip& c) const {
+    if (PlayHooks().empty()) return;
+    // A copy: a hook may add or remove hooks while it runs.
+    const std::vector<PlayHookEntry> hooks = PlayHooks();
+    for (const PlayHookEntry& e : hooks) CallGuarded(*e.owner, "OnAudioPlay", [&] { e.hook(*this, c); });
+}
 
 AudioSource::~AudioSource() { DetachFromSystem(); }
 
@@ -66,6 +97,7 @@ void AudioSource::Play() {
     v->clip = clip;
     v->loop = loop;
     main_ = StartVoice(std::move(v));
+    if (main_) TellPlayHooks(*clip);
 }
 
 void AudioSource::PlayStream(std::shared_ptr<AudioStream> stream) {
@@ -89,7 +121,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeS
     v->clip = c;
     v->oneShot = true;
     v->volumeScale = volumeScale;
-    StartVoice(std::move(v));
+    if (StartVoice(std::move(v))) TellPlayHooks(*c);
 }
 
 void AudioSource::Stop() {

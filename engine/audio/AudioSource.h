@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/ReflectFwd.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,11 @@ class AudioSystem;
 struct ListenerPose;
 
 enum class AudioRolloffMode { Logarithmic, Linear };
+
+class AudioSource;
+/// Told of every clip that starts on any source (Play or PlayOneShot; not streams).
+using AudioPlayHook = std::function<void(const AudioSource& source, const AudioClip& clip)>;
+enum class AudioPlayHookId : uint32_t { None = 0 };
 
 class AudioSource : public Component {
 public:
@@ -66,6 +73,12 @@ public:
 
     static void Reflect(TypeBuilder<AudioSource>& t);
 
+    /// Calls `hook` each time a clip starts on any source, guarded on behalf of `owner` (a
+    /// throwing hook disables `owner`); the owner removes it before it goes away.
+    static AudioPlayHookId AddPlayHook(Component& owner, AudioPlayHook hook);
+    /// Forgets a hook from AddPlayHook; an unknown or None id is ignored.
+    static void RemovePlayHook(AudioPlayHookId id);
+
     // Audio system side.
     void OnEnable() override;
     void OnDisable() override;
@@ -84,6 +97,7 @@ private:
     void UpdateMix(Voice& v, const ListenerPose& listener) const;
     AudioSystem* System();
     void RemoveVoice(Voice* v);
+    void TellPlayHooks(const AudioClip& clip) const;
 
     std::vector<std::unique_ptr<Voice>> voices_;
     Voice* main_ = nullptr;

@@ -45,6 +45,11 @@ inline constexpr const char* JumpRopeBob = "ComfortJumpRopeBob";
 /// 1 (the value when absent) pauses a run when the window loses the focus.
 inline constexpr const char* PauseOnFocusLoss = "PauseOnFocusLoss";
 
+/// Language and captions: "Language" holds "tr" or "en" once the player chose (absent: the system
+/// locale decides); "Captions" is 1 (shown, also when absent) or 0.
+inline constexpr const char* Language = "Language";
+inline constexpr const char* Captions = "Captions";
+
 enum class Type { Int, Float, String, Presence };
 
 /// One row of the key table: `fallback` is the value read when the key is absent ("" for none).

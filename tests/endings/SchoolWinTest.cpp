@@ -14,6 +14,7 @@
 #include "src/endings/EntranceScript.h"
 #include "src/endings/NearExitTriggerScript.h"
 #include "src/game/GameControllerScript.h"
+#include "src/lang/Strings.h"
 #include "src/learning/NotebookScript.h"
 #include "src/player/PlayerScript.h"
 #include "support/Fixture.h"
@@ -149,7 +150,7 @@ TEST(SchoolWin, SixteenNotebooksThreeExitsAndTheFourthLeadsToTheResults) {
     // The results screen says so, walks the player out into the yard and returns to the menu.
     bool saysWon = false;
     for (Text* t : FindObjectsOfType<Text>())
-        if (t->text == "KAZANDIN!") saysWon = true;
+        if (t->text == Strings::Get("results.title")) saysWon = true;
     EXPECT_TRUE(saysWon);
     f.Step(2);
     EXPECT_EQ(Cursor::lockState, CursorLockMode::None) << "the cursor is free to click";

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "src/endings/GameOverScript.h"
+#include "src/lang/Strings.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +220,7 @@ TEST_F(Screens, GameOverVideoDrawsItsFramesThenThePictureFollows) {
     if (d >= 0) {
         EXPECT_LT(d, 30) << "the middle of the screen does not show the video frame";
     }
-    ExpectTextDrawn("O / tıkla", "game-over video");
+    ExpectTextDrawn(Strings::Get("screens.skip"), "game-over video");
     EXPECT_TRUE(f_->StepUntil([] { return ActiveSceneName() == "GameOverPicture"; }, 400));
     EXPECT_EQ(Time::timeScale, 1.0f);
 }
@@ -242,7 +243,7 @@ TEST_F(Screens, GameOverPictureFillsTheScreenWithItsPicture) {
 TEST_F(Screens, ResultsWalksOutAndShowsTheWin) {
     Load("Results");
     ExpectNotBlank(Grab("results-start"), "results at the start");
-    ExpectTextDrawn("KAZANDIN!", "results");
+    ExpectTextDrawn(Strings::Get("results.title"), "results");
     f_->StepSeconds(4.3); // the walk is over
     ExpectNotBlank(Grab("results-win"), "results after the walk");
     ExpectTextDrawn("Vay Canına", "results");

@@ -138,7 +138,11 @@ public:
                                       "\" has language \"" + lang + "\"; use \"tr\" or \"en\"");
                     continue;
                 }
-                json recipe = {{"voice", voice}, {"line", line}};
+                // The translations are for captions only: they do not change the voice.
+                json spoken = line;
+                spoken.erase("en");
+                spoken.erase("tr");
+                json recipe = {{"voice", voice}, {"line", spoken}};
                 if (line.contains("voice") && line["voice"].is_object())
                     recipe["voice"].update(line["voice"]);
                 Add({line["clip"], "voice", recipe, f.string(), {}});
