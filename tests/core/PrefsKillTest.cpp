@@ -57,6 +57,7 @@ struct KillPlan {
     std::string path;
     int kills = 0;
     size_t padding = 0;               ///< extra bytes in each save, to make the file span pages
+    int maxWaitUs = 4000;             ///< the kill comes at random up to this long after the fork
     std::function<void()> beforeEach; ///< e.g. fill the disk again
 };
 
@@ -66,7 +67,7 @@ struct KillTally {
 
 KillTally KillDuringSaves(vtest::Fixture& f, const KillPlan& plan) {
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> wait(0, 4000); // microseconds before the kill
+    std::uniform_int_distribution<int> wait(0, plan.maxWaitUs);
     KillTally tally;
     int before = 0;
     for (int k = 0; k < plan.kills && !::testing::Test::HasFatalFailure(); ++k) {
@@ -134,6 +135,7 @@ TEST(PrefsKill, EveryKillDuringASaveLeavesAWholeStoreWithTheLastOrTheInFlightSav
     KillPlan plan;
     plan.path = f.dataDir() + "/prefs.json";
     plan.kills = KillsFromEnv("VORTELAK_KILLS", 200);
+    plan.maxWaitUs = 20000; // a real disk's sync takes milliseconds: let some saves go through
     const KillTally t = KillDuringSaves(f, plan);
     std::printf(
         "  %d kills survived; %d saves went through, the store reached %d; %d loads came from the backup\n",
