@@ -17,6 +17,7 @@
 #include "src/levels/MapTable.h"
 #include "src/levels/TileMap.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -122,6 +123,35 @@ void Ogg(const uint8_t* d, size_t n) {
     }
 }
 
+// The Ogg page checksum (CRC-32, polynomial 0x04C11DB7, unreflected, from 0).
+uint32_t OggCrc(const uint8_t* p, size_t n) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= static_cast<uint32_t>(p[i]) << 24;
+        for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The Ogg stream with every whole page's checksum made right first: a mutation of a page's
+// contents then reaches the Vorbis decoder instead of stopping at the checksum, as a file a modder
+// wrote with a tool that seals its pages would.
+void OggSealed(const uint8_t* d, size_t n) {
+    std::vector<uint8_t> b(d, d + n);
+    for (size_t at = 0; at + 27 <= b.size() && std::memcmp(b.data() + at, "OggS", 4) == 0;) {
+        const size_t segments = b[at + 26];
+        if (at + 27 + segments > b.size()) break;
+        size_t length = 27 + segments;
+        for (size_t k = 0; k < segments; ++k) length += b[at + 27 + k];
+        if (at + length > b.size()) break;
+        std::memset(b.data() + at + 22, 0, 4);
+        const uint32_t crc = OggCrc(b.data() + at, length);
+        for (int k = 0; k < 4; ++k) b[at + 22 + k] = static_cast<uint8_t>(crc >> (8 * k));
+        at += length;
+    }
+    Ogg(b.data(), b.size());
+}
+
 void Png(const uint8_t* d, size_t n) {
     Quiet();
     const std::string path = WriteScratch("picture.png", d, n);
@@ -153,17 +183,9 @@ void NavCache(const uint8_t* d, size_t n) {
 
 const std::vector<NamedTarget>& Targets() {
     static const std::vector<NamedTarget> all = {
-        {"prefs", Prefs},
-        {"scene", Scene},
-        {"animator", Animator},
-        {"tilemap", TileMapText},
-        {"maptable", MapSideTable},
-        {"manifest", Manifest},
-        {"wav", Wav},
-        {"ogg", Ogg},
-        {"png", Png},
-        {"font", Font},
-        {"midi", Midi},
+        {"prefs", Prefs},           {"scene", Scene},       {"animator", Animator}, {"tilemap", TileMapText},
+        {"maptable", MapSideTable}, {"manifest", Manifest}, {"wav", Wav},           {"ogg", Ogg},
+        {"oggsealed", OggSealed},   {"png", Png},           {"font", Font},         {"midi", Midi},
         {"navcache", NavCache},
     };
     return all;

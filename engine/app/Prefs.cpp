@@ -231,6 +231,10 @@ void Prefs::Open(const std::string& path) {
     s.path = path;
     s.values.clear();
     s.dirty = false;
+    // A temporary file is never the store, only a save cut short: on a nearly full disk it would
+    // hold the space the next save needs.
+    std::error_code leftover;
+    std::filesystem::remove(path + ".tmp", leftover);
     int skipped = 0;
     const ReadStatus main = Parse(path, s.values, skipped);
     if (main == ReadStatus::Read) {

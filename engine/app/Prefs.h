@@ -25,7 +25,7 @@ public:
     /// Uses `path` as the store's file and reads it: the file, else its backup, else empty. An entry
     /// that cannot be read is skipped with a warning while the others load; a file that cannot be
     /// read at all is kept aside under a dated name (an error when that move fails). Unsaved changes
-    /// to the old file are saved first.
+    /// to the old file are saved first. A temporary file left by a save cut short is removed.
     static void Open(const std::string& path);
     /// The file in use ("" until Open).
     static const std::string& path();

@@ -70,8 +70,64 @@ bool PagesWhole(std::span<const uint8_t> b, std::string& error) {
     return true;
 }
 
+uint32_t Le32(const std::vector<uint8_t>& p, size_t at) {
+    return p[at] | (p[at + 1] << 8) | (p[at + 2] << 16) | (static_cast<uint32_t>(p[at + 3]) << 24);
+}
+
+// The comment header (the stream's second packet) with every length inside the packet. The decoder
+// allocates what those lengths say before reading, so a false one asks it for gigabytes. The pages
+// must already be whole (PagesWhole).
+bool CommentsFit(std::span<const uint8_t> b, std::string& error) {
+    std::vector<uint8_t> packet;
+    int ended = 0; // packets ended so far; the comments are the second
+    for (size_t at = 0; at < b.size() && ended < 2;) {
+        const size_t segments = b[at + 26];
+        const uint8_t* lacing = b.data() + at + 27;
+        size_t body = at + 27 + segments;
+        for (size_t k = 0; k < segments && ended < 2; ++k) {
+            if (ended == 1) packet.insert(packet.end(), b.data() + body, b.data() + body + lacing[k]);
+            body += lacing[k];
+            if (lacing[k] < 255) ++ended;
+        }
+        at += 27 + segments;
+        for (size_t k = 0; k < segments; ++k) at += lacing[k];
+    }
+    if (ended < 2) {
+        error = "the comment header is cut short";
+        return false;
+    }
+    // Not a Vorbis comment header: the decoder says so itself.
+    if (packet.size() < 7 || packet[0] != 3 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) return true;
+    size_t at = 7;
+    auto take = [&](uint64_t n) {
+        if (n > packet.size() - at) return false;
+        at += static_cast<size_t>(n);
+        return true;
+    };
+    if (packet.size() - at < 4 || !take(4 + uint64_t{Le32(packet, at)})) {
+        error = "the comment header's vendor runs past it";
+        return false;
+    }
+    if (packet.size() - at < 4) {
+        error = "the comment header is cut short";
+        return false;
+    }
+    const uint32_t count = Le32(packet, at);
+    at += 4;
+    if (uint64_t{count} * 4 > packet.size() - at) {
+        error = "the comment header claims " + std::to_string(count) + " comments";
+        return false;
+    }
+    for (uint32_t c = 0; c < count; ++c)
+        if (packet.size() - at < 4 || !take(4 + uint64_t{Le32(packet, at)})) {
+            error = "comment " + std::to_string(c + 1) + " runs past the comment header";
+            return false;
+        }
+    return true;
+}
+
 stb_vorbis* Open(std::span<const uint8_t> bytes, std::string& error) {
-    if (std::string why; !PagesWhole(bytes, why)) {
+    if (std::string why; !PagesWhole(bytes, why) || !CommentsFit(bytes, why)) {
         error = "a damaged Ogg stream (" + why + ")";
         return nullptr;
     }

@@ -2,6 +2,8 @@
 // target again, whole and cut at a few places, and nothing may crash.
 #include "fuzz/FuzzTargets.h"
 
+#include "engine/audio/WavReader.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -28,6 +30,21 @@ TEST(FuzzReplay, EveryTargetHasSeedsAndTakesThemWholeAndCut) {
         }
         EXPECT_GT(inputs, 0) << "no seeds for \"" << t.name << "\" in " << dir;
     }
+}
+
+// Lengths in a comment header that the pages' checksums vouch for but the packet cannot hold: the
+// decoder would allocate them (gigabytes) before reading, so the reader refuses the stream first.
+TEST(FuzzReplay, AnOggWithFalseCommentLengthsIsRefusedBeforeTheDecoder) {
+    std::ifstream in(fs::path(VORTELAK_FUZZ_CORPUS) / "ogg" / "crash-comment-length", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    engine::DecodedAudio out;
+    std::string error;
+    EXPECT_FALSE(engine::DecodeOgg(bytes, out, error));
+    EXPECT_NE(error.find("comment"), std::string::npos) << error;
+    int channels = 0, frequency = 0;
+    size_t frames = 0;
+    EXPECT_FALSE(engine::ProbeOgg(bytes, channels, frequency, frames, error));
 }
 
 } // namespace
