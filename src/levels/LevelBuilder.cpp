@@ -1,6 +1,6 @@
 // The level builder's entry points: Load reads a map's side table and grid, Build runs the stages in
 // order under one root object (walls and floors, lights, rooms, doors, swinging doors, windows,
-// exits, zones, markers) and reports the textures it had to stand in for, and the "TileMap" scene
+// exits, zones, markers, furniture) and reports the textures it had to stand in for, and the "TileMap" scene
 // generator puts the two together. The stages are in LevelBuilder*.cpp around LevelBuilderImpl.h.
 #include "src/levels/LevelBuilder.h"
 
@@ -55,6 +55,7 @@ bool LevelBuilder::Build() {
     im.Exits();
     im.Zones();
     im.Markers();
+    im.Furniture();
     if (!im.missingTextures.empty()) {
         std::string list;
         for (const auto& t : im.missingTextures) list += (list.empty() ? "" : ", ") + t;
@@ -116,7 +117,9 @@ void RegisterTileMapGenerator() {
                   std::to_string(s.wallBoxes) + " boxes, " + std::to_string(s.doors) + " doors, " +
                   std::to_string(s.swingingDoors) + " swinging doors, " + std::to_string(s.windows) +
                   " windows, " + std::to_string(s.exits) + " exits, " + std::to_string(s.markers) +
-                  " markers, " + std::to_string(s.objects) + " objects");
+                  " markers, " + std::to_string(s.furniture) + " pieces of furniture (" +
+                  std::to_string(s.furnitureLeftOut) + " left out for want of room), " +
+                  std::to_string(s.objects) + " objects");
         return ok;
     });
 }

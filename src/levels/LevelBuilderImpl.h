@@ -1,8 +1,8 @@
 #pragma once
 // Private to the level builder's sources (LevelBuilder and its stages LevelBuilderShapes,
 // LevelBuilderAttach, LevelBuilderWalls, LevelBuilderRooms, LevelBuilderDoors, LevelBuilderWindows,
-// LevelBuilderExits): the state of one build and the helpers the stages share. Nothing outside
-// src/levels includes it.
+// LevelBuilderExits, LevelBuilderFurniture): the state of one build and the helpers the stages
+// share. Nothing outside src/levels includes it.
 #include "src/levels/LevelBuilder.h"
 
 #include <map>
@@ -86,4 +86,7 @@ struct LevelBuilder::Impl {
     void Exits();   // LevelBuilderExits.cpp
     void Zones();   // LevelBuilderRooms.cpp
     void Markers(); // LevelBuilderExits.cpp
+
+    /// Last, after everything it keeps clear of (LevelBuilderFurniture.cpp).
+    void Furniture();
 };
