@@ -10,10 +10,12 @@
 namespace furniture {
 namespace {
 
-/// Pitch of the pupils' desks: a desk set is 3 wide and 4.6 deep, and the aisles between them let
-/// a player (3 across) and the characters through.
+/// Pitch of the pupils' desks: a desk set is 3 wide and 4.8 deep. Every gap a piece leaves is either
+/// shut (under a unit: the nav mesh finds no way through either) or wide enough for the player, who
+/// is 3 across: a gap the nav mesh takes but the player's body does not would snag the bot.
 constexpr float kColumnPitch = 7.0f;
-constexpr float kRowPitch = 7.5f;
+constexpr float kRowPitch = 8.2f;
+constexpr float kBodyGap = 3.4f;
 
 Proposal At(const RoomFrame& r, Shape s, float u, float v, int fx, int fz, bool movable = true) {
     return {std::move(s), r.At(u, v), fx, fz, movable};
@@ -29,18 +31,19 @@ void ClassroomRows(const RoomFrame& r, std::vector<Proposal>& out) {
     const Facings f = Of(r);
     const float halfA = r.across / 2, halfD = r.deep / 2;
     // The teacher's desk at the front, off the middle of the board, facing the class.
-    out.push_back(At(r, TeacherDesk(), std::min(halfA * 0.5f, halfA - 4), halfD - 4.5f, f.bx, f.bz));
+    out.push_back(
+        At(r, TeacherDesk(), std::min(halfA * 0.5f, halfA - 4), halfD - 1.4f - kBodyGap, f.bx, f.bz));
     const int columns = std::max(1, static_cast<int>((r.across - 4) / kColumnPitch));
     const float span = (columns - 1) * kColumnPitch;
     int n = 0;
-    for (float v = halfD - 11; v >= -halfD + 4.5f; v -= kRowPitch)
+    for (float v = halfD - 2.8f - 2 * kBodyGap - 2.4f; v >= -halfD + 2.4f + kBodyGap; v -= kRowPitch)
         for (int c = 0; c < columns; ++c, ++n)
             out.push_back(At(r, DeskSet(n % 3 == 1 ? Look::ChairRed : Look::ChairBlue),
                              -span / 2 + c * kColumnPitch, v, f.fx, f.fz));
     // Shelves along the back wall, one in each corner.
     const float w = std::min(6.0f, r.across / 4);
-    out.push_back(At(r, Shelf(w), -halfA + w / 2 + 1, -halfD + 0.7f, f.fx, f.fz));
-    out.push_back(At(r, Shelf(w), halfA - w / 2 - 1, -halfD + 0.7f, f.fx, f.fz));
+    out.push_back(At(r, Shelf(w), -halfA + w / 2 + 0.5f, -halfD + 0.7f, f.fx, f.fz));
+    out.push_back(At(r, Shelf(w), halfA - w / 2 - 0.5f, -halfD + 0.7f, f.fx, f.fz));
 }
 
 void Cafeteria(const RoomFrame& r, std::vector<Proposal>& out) {
@@ -71,7 +74,7 @@ void Office(const RoomFrame& r, std::vector<Proposal>& out) {
     const Facings f = Of(r);
     const float halfA = r.across / 2, halfD = r.deep / 2;
     // The principal sits behind his desk at the front, facing whoever is sent in.
-    out.push_back(At(r, OfficeDesk(), halfA * 0.4f, halfD - 4, f.bx, f.bz));
+    out.push_back(At(r, OfficeDesk(), halfA * 0.4f, halfD - 2.4f - kBodyGap, f.bx, f.bz));
     for (float v : {-halfD + 4, -halfD + 6.5f, halfD - 3})
         out.push_back(At(r, Cabinet(), -halfA + 0.9f, v, f.rx, f.rz));
     out.push_back(At(r, Shelf(6), halfA - 0.7f, -halfD + 6, f.lx, f.lz));
