@@ -5,11 +5,11 @@
 // of the pieces already placed. A layout's piece that clashes slides a little and is left out when
 // nothing near is free; a hand-placed entry that clashes is an error and is skipped. A room's pieces
 // are one static mesh on one shared atlas material (so they join the static batch in few groups),
-// and each piece gets one static box collider, which the nav mesh bakes around.
+// and each piece gets one static collider of a box's four sides, which the nav mesh bakes around.
 #include "src/levels/LevelBuilderImpl.h"
 
 #include "engine/core/Log.h"
-#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/Mesh.h"
 #include "src/levels/LevelBuilderFurniture.h"
 #include "src/levels/RoomFront.h"
@@ -210,7 +210,7 @@ private:
             if (Free(r, p, pos, room, floor, why)) {
                 p.pos = pos;
                 at = r;
-                placed_.push_back(r);
+                placed_.push_back({r, p.shape.againstWall});
                 return true;
             }
             if (first.empty()) first = why;
@@ -251,13 +251,36 @@ private:
                 why = k.what;
                 return false;
             }
-        for (const Rect& o : placed_)
+        // Every gap left is shut or a body wide: a slot the nav mesh takes (it keeps half a unit
+        // off things) but the player's body (3 across) does not would snag whoever walks the path.
+        auto narrow = [](float gap) { return gap > kShutGap && gap < kBodyGap; };
+        for (const auto& [o, wall] : placed_) {
             if (r.Overlaps(o, 0.25f)) {
                 why = "another piece";
                 return false;
             }
+            const float dx = std::max(o.x0 - r.x1, r.x0 - o.x1), dz = std::max(o.z0 - r.z1, r.z0 - o.z1);
+            // Two pieces against walls leave a niche at most, which no path goes through.
+            if (!(wall && p.shape.againstWall) &&
+                narrow(dx > 0 && dz > 0 ? std::hypot(dx, dz) : std::max(dx, dz))) {
+                why = "a gap too narrow to walk beside another piece";
+                return false;
+            }
+        }
+        if (room && !room->empty()) {
+            const TileRect b = TileMap::Bounds({room->begin(), room->end()});
+            const float walls[4] = {r.x0 - b.i0 * kT, (b.i1 + 1) * kT - r.x1, r.z0 - b.j0 * kT,
+                                    (b.j1 + 1) * kT - r.z1};
+            for (float gap : walls)
+                if (narrow(gap)) {
+                    why = "a gap too narrow to walk beside a wall";
+                    return false;
+                }
+        }
         return true;
     }
+
+    static constexpr float kShutGap = 0.9f, kBodyGap = 3.4f;
 
     void CollectKeepOuts() {
         // Passages: the tile and 8 units on both sides of it, so a door swings and a body walks through.
@@ -325,17 +348,29 @@ private:
             const float height = p.shape.Extent().y;
             GameObject* piece =
                 im_.Make(p.shape.name, holder, {(r.x0 + r.x1) / 2, 0, (r.z0 + r.z1) / 2}, 0, true);
-            im_.Box(piece, {r.x1 - r.x0, height, r.z1 - r.z0}, {0, height / 2, 0}, false);
+            SidesCollider(piece, {(r.x1 - r.x0) / 2, height, (r.z1 - r.z0) / 2});
             ++stats.furniture;
         }
         im_.Custom(holder, Mesh::FromTriangles(std::move(verts), std::move(idx)), material_);
+    }
+
+    /// A solid collider of the four sides of a box (`half` x and z, full height y) standing on the
+    /// floor. No top: a box's flat top would bake as a walkable island up on the piece, and a spot
+    /// near a desk (the player, a notebook) would snap onto it and find no way there.
+    static void SidesCollider(GameObject* go, Vector3 half) {
+        std::vector<Vector3> v;
+        for (int k = 0; k < 8; ++k)
+            v.push_back({(k & 1) ? half.x : -half.x, (k & 2) ? half.y : 0, (k & 4) ? half.z : -half.z});
+        std::vector<uint32_t> idx = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        auto* c = go->AddComponent<MeshCollider>();
+        c->SetTriangles(std::move(v), std::move(idx));
     }
 
     Builder& im_;
     const TileMap& map_;
     std::shared_ptr<Material> material_;
     std::vector<KeepOut> keepOuts_;
-    std::vector<Rect> placed_;
+    std::vector<std::pair<Rect, bool>> placed_; // footprint, stands against a wall
     std::string lastClash_;
 };
 

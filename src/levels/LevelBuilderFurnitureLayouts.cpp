@@ -12,10 +12,11 @@ namespace {
 
 /// Pitch of the pupils' desks: a desk set is 3 wide and 4.8 deep. Every gap a piece leaves is either
 /// shut (under a unit: the nav mesh finds no way through either) or wide enough for the player, who
-/// is 3 across: a gap the nav mesh takes but the player's body does not would snag the bot.
+/// is 3 across, to follow a path round a corner: a gap the nav mesh takes but the player's body
+/// does not would snag the bot.
 constexpr float kColumnPitch = 7.0f;
-constexpr float kRowPitch = 8.2f;
-constexpr float kBodyGap = 3.4f;
+constexpr float kRowPitch = 8.8f;
+constexpr float kBodyGap = 4.0f;
 
 Proposal At(const RoomFrame& r, Shape s, float u, float v, int fx, int fz, bool movable = true) {
     return {std::move(s), r.At(u, v), fx, fz, movable};
@@ -44,6 +45,9 @@ void ClassroomRows(const RoomFrame& r, std::vector<Proposal>& out) {
     const float w = std::min(6.0f, r.across / 4);
     out.push_back(At(r, Shelf(w), -halfA + w / 2 + 0.5f, -halfD + 0.7f, f.fx, f.fz));
     out.push_back(At(r, Shelf(w), halfA - w / 2 - 0.5f, -halfD + 0.7f, f.fx, f.fz));
+    // Where the back is too near the desks (a shallow room), the side walls' back ends take them.
+    out.push_back(At(r, Shelf(w), -halfA + 0.7f, -halfD + w / 2 + 0.5f, f.rx, f.rz));
+    out.push_back(At(r, Shelf(w), halfA - 0.7f, -halfD + w / 2 + 0.5f, f.lx, f.lz));
 }
 
 void Cafeteria(const RoomFrame& r, std::vector<Proposal>& out) {

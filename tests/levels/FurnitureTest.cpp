@@ -7,7 +7,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSystem.h"
-#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "src/levels/LevelBuilder.h"
 #include "src/levels/RoomFront.h"
@@ -18,7 +18,6 @@
 #include <map>
 #include <set>
 
-using engine::BoxCollider;
 using engine::GameObject;
 using engine::Vector3;
 
@@ -26,17 +25,20 @@ namespace {
 
 struct Piece {
     std::string name, holder;
-    const BoxCollider* box = nullptr;
-    float x0, z0, x1, z1;
+    const engine::MeshCollider* box = nullptr;
+    float x0, z0, x1, z1, height;
 };
 
 void Collect(engine::Transform& t, const std::string& holder, std::vector<Piece>& out) {
     for (engine::Transform* c : t.children()) {
         GameObject& go = c->gameObject();
-        if (auto* b = go.GetComponent<BoxCollider>()) {
-            const Vector3 p = go.transform().position() + b->center;
-            out.push_back({go.name, holder, b, p.x - b->size.x / 2, p.z - b->size.z / 2, p.x + b->size.x / 2,
-                           p.z + b->size.z / 2});
+        if (auto* b = go.GetComponent<engine::MeshCollider>()) {
+            Vector3 mn(1e9f), mx(-1e9f);
+            for (const Vector3& v : b->vertices()) {
+                mn = glm::min(mn, go.transform().TransformPoint(v));
+                mx = glm::max(mx, go.transform().TransformPoint(v));
+            }
+            out.push_back({go.name, holder, b, mn.x, mn.z, mx.x, mx.z, mx.y - mn.y});
         }
         Collect(*c, go.name, out);
     }
@@ -113,7 +115,8 @@ TEST_F(School, PiecesStayOnTheirFloorAndClearOfPassagesAndMarkers) {
         const GameObject& go = p.box->gameObject();
         EXPECT_TRUE(go.isStatic && p.box->enabled() && !p.box->isTrigger) << p.name;
         EXPECT_EQ(go.layer, f.Find("School/Walls")->transform().children()[0]->gameObject().layer) << p.name;
-        EXPECT_GT(p.box->size.y, 1.0f) << p.name;
+        EXPECT_GT(p.height, 1.0f) << p.name;
+        EXPECT_GE(p.box->indices().size(), 24u) << p.name << ": all four sides";
         // All its tiles: one room's floor, or plain hall.
         const TileCoord t0 = TileMap::TileAt(p.x0 + 0.01f, p.z0 + 0.01f),
                         t1 = TileMap::TileAt(p.x1 - 0.01f, p.z1 - 0.01f);
@@ -194,6 +197,7 @@ TEST_F(School, TheNavMeshStillReachesEveryMarkerFromTheStart) {
 }
 
 TEST(Furniture, RoomsFaceTheirNamedFrontOrAwayFromTheirDoor) {
+    vtest::Fixture f; // the content folder
     TileMap map;
     MapTable table;
     std::string error;
