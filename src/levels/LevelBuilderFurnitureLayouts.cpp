@@ -87,8 +87,9 @@ void Office(const RoomFrame& r, std::vector<Proposal>& out) {
 void Closet(const RoomFrame& r, std::vector<Proposal>& out) {
     const Facings f = Of(r);
     const float halfA = r.across / 2, halfD = r.deep / 2;
-    out.push_back(At(r, Shelf(6), 0, halfD - 0.7f, f.bx, f.bz));
+    // Shelves down the side walls: the wall facing the doorway keeps the hidden door clear.
     out.push_back(At(r, Shelf(5), halfA - 0.7f, halfD - 6, f.lx, f.lz));
+    out.push_back(At(r, Shelf(5), -halfA + 0.7f, halfD - 6.5f, f.rx, f.rz));
     out.push_back(At(r, Bucket(Look::BucketYellow), -halfA + 1.3f, halfD - 2.2f, f.fx, f.fz));
     out.push_back(At(r, Bucket(Look::BucketBlue), -halfA + 1.3f, halfD - 4.2f, f.fx, f.fz));
     out.push_back(At(r, Bucket(Look::BucketYellow), halfA - 1.3f, halfD - 2.5f, f.fx, f.fz));
