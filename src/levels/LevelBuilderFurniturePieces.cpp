@@ -1,6 +1,7 @@
 // The furniture pieces as boxes in their own frame (+z front, origin mid-footprint on the floor).
 // Sizes are the school's units: a pupil is about 6 tall, a desk top stands at 2.5, a chair seat at
-// 1.5. Legs are drawn as two side panels, not four posts: half the boxes, and the same silhouette.
+// 1.5. Legs are drawn as side panels or one block, not four posts: a fraction of the boxes, the same
+// silhouette, and a school holds some hundred desks.
 #include "src/levels/LevelBuilderFurniture.h"
 
 #include <algorithm>
@@ -19,8 +20,8 @@ void AddChair(std::vector<Part>& parts, float x, float z, Look colour, bool faci
     parts.push_back(P({x - 1, 1.3f, z - 1}, {x + 1, 1.6f, z + 1}, colour));
     const float b0 = z - s * 1.0f, b1 = z - s * 0.75f;
     parts.push_back(P({x - 1, 1.6f, std::min(b0, b1)}, {x + 1, 3.4f, std::max(b0, b1)}, colour));
-    parts.push_back(P({x - 0.95f, 0, z - 0.9f}, {x - 0.8f, 1.3f, z + 0.9f}, Look::Metal));
-    parts.push_back(P({x + 0.8f, 0, z - 0.9f}, {x + 0.95f, 1.3f, z + 0.9f}, Look::Metal));
+    // The legs as one dark block under the seat: a chair is drawn some hundred times over.
+    parts.push_back(P({x - 0.85f, 0, z - 0.85f}, {x + 0.85f, 1.3f, z + 0.85f}, Look::Metal));
 }
 
 } // namespace
@@ -42,7 +43,6 @@ Shape DeskSet(Look chair) {
         P({-1.5f, 2.3f, 0.2f}, {1.5f, 2.55f, 2.4f}, Look::WoodLight, Look::WoodLight, Look::Metal));
     s.parts.push_back(P({-1.4f, 0, 0.4f}, {-1.25f, 2.3f, 2.2f}, Look::Metal));
     s.parts.push_back(P({1.25f, 0, 0.4f}, {1.4f, 2.3f, 2.2f}, Look::Metal));
-    s.parts.push_back(P({-1.25f, 1.6f, 0.4f}, {1.25f, 1.8f, 2.2f}, Look::Metal)); // the shelf under the top
     AddChair(s.parts, 0, -1.2f, chair);
     return s;
 }
