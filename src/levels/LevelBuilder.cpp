@@ -1,7 +1,7 @@
 // The level builder's entry points: Load reads a map's side table and grid, Build runs the stages in
 // order under one root object (walls and floors, lights, rooms, doors, swinging doors, windows,
-// exits, zones, markers, the floor map) and reports the textures it had to stand in for, and the
-// "TileMap" scene generator puts the two together. The stages are in LevelBuilder*.cpp around
+// exits, zones, markers, furniture, the floor map) and reports the textures it had to stand in for, and
+// the "TileMap" scene generator puts the two together. The stages are in LevelBuilder*.cpp around
 // LevelBuilderImpl.h.
 #include "src/levels/LevelBuilder.h"
 
@@ -57,6 +57,7 @@ bool LevelBuilder::Build() {
     im.Exits();
     im.Zones();
     im.Markers();
+    im.Furniture();
     im.FloorMap();
     if (!im.missingTextures.empty()) {
         std::string list;
@@ -119,7 +120,9 @@ void RegisterTileMapGenerator() {
                   std::to_string(s.wallBoxes) + " boxes, " + std::to_string(s.doors) + " doors, " +
                   std::to_string(s.swingingDoors) + " swinging doors, " + std::to_string(s.windows) +
                   " windows, " + std::to_string(s.exits) + " exits, " + std::to_string(s.markers) +
-                  " markers, " + std::to_string(s.objects) + " objects");
+                  " markers, " + std::to_string(s.furniture) + " pieces of furniture (" +
+                  std::to_string(s.furnitureLeftOut) + " left out for want of room), " +
+                  std::to_string(s.objects) + " objects");
         return ok;
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Turns a tile map and its side table into scene objects: merged wall boxes, wall surfaces, floor,
 // ceiling, lights, rooms and their trigger volumes, doors, swinging doors with lamps, windows,
-// exits and the named markers that scene data and behaviours point at ("#notebook_3").
+// exits, the named markers that scene data and behaviours point at ("#notebook_3") and the
+// furniture of rooms and halls.
 #include "engine/data/SceneFile.h"
 #include "src/levels/MapTable.h"
 #include "src/levels/TileMap.h"
@@ -21,6 +22,8 @@ struct LevelStats {
     int markers = 0;
     int lights = 0;
     int objects = 0;
+    int furniture = 0;        ///< pieces placed
+    int furnitureLeftOut = 0; ///< layout pieces that found no free place
 };
 
 class LevelBuilder {

@@ -240,20 +240,6 @@ struct Planner {
 
 } // namespace
 
-RoomSide RoomFront(const TileMap& map, const MapRoom& room) {
-    if (room.front == "north") return RoomSide::North;
-    if (room.front == "south") return RoomSide::South;
-    if (room.front == "east") return RoomSide::East;
-    if (room.front == "west") return RoomSide::West;
-    for (TileCoord t : map.Region(room.tile, TileKind::Room)) {
-        if (map.Kind(t.i, t.j + 1) == TileKind::Door) return RoomSide::South;
-        if (map.Kind(t.i, t.j - 1) == TileKind::Door) return RoomSide::North;
-        if (map.Kind(t.i + 1, t.j) == TileKind::Door) return RoomSide::West;
-        if (map.Kind(t.i - 1, t.j) == TileKind::Door) return RoomSide::East;
-    }
-    return RoomSide::North;
-}
-
 DecorPlan PlanWallDecor(const TileMap& map, const MapTable& table) {
     Planner p{map, table, VisibleWallStrips(map), {}, {}};
     p.runs.reserve(p.strips.size());

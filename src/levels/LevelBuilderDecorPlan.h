@@ -5,6 +5,7 @@
 // same walls. Every picture lies on a run of solid wall (VisibleWallStrips), so none covers a door,
 // window, swinging door, arch or exit, and pictures on one run never overlap.
 #include "src/levels/MapTable.h"
+#include "src/levels/RoomFront.h"
 #include "src/levels/TileMap.h"
 
 #include <string>
@@ -13,7 +14,8 @@
 enum class DecorKind { Chalkboard, Clock, Poster, NoticeBoard };
 
 /// A side of a room: the wall north (+z), south, east (+x) or west of its floor.
-enum class RoomSide { North, South, East, West };
+/// The decor's name for the wall a room faces: the same sides as RoomFront's.
+using RoomSide = Side;
 
 /// One picture on a wall, in world units.
 struct DecorItem {
@@ -41,8 +43,5 @@ struct DecorPlan {
 inline constexpr int kPosterPictures = 10;
 inline constexpr int kNoticePictures = 2;
 
-/// The side a room faces: its "front" in the side table, else the side opposite its door (the first
-/// door found, going round its tiles), else north.
-RoomSide RoomFront(const TileMap& map, const MapRoom& room);
 /// Lays out every picture of the map.
 DecorPlan PlanWallDecor(const TileMap& map, const MapTable& table);

@@ -1,8 +1,8 @@
 #pragma once
 // Private to the level builder's sources (LevelBuilder and its stages LevelBuilderShapes,
 // LevelBuilderAttach, LevelBuilderWalls, LevelBuilderDecor, LevelBuilderRooms, LevelBuilderDoors,
-// LevelBuilderWindows, LevelBuilderExits, LevelBuilderFloorMap): the state of one build and the helpers the
-// stages share. Nothing outside src/levels includes it.
+// LevelBuilderWindows, LevelBuilderExits, LevelBuilderFurniture, LevelBuilderFloorMap): the state of one build
+// and the helpers the stages share. Nothing outside src/levels includes it.
 #include "src/levels/LevelBuilder.h"
 
 #include <map>
@@ -95,6 +95,9 @@ struct LevelBuilder::Impl {
     void Exits();   // LevelBuilderExits.cpp
     void Zones();   // LevelBuilderRooms.cpp
     void Markers(); // LevelBuilderExits.cpp
+
+    /// After everything it keeps clear of (LevelBuilderFurniture.cpp).
+    void Furniture();
     /// Last: the floor under every tile, for the footsteps and the room tone (LevelBuilderFloorMap.cpp).
     void FloorMap();
 };

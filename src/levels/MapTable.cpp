@@ -53,6 +53,7 @@ void MapTable::Read(const nlohmann::json& doc, std::vector<std::string>& errors)
                              "its door is used");
             r.front.clear();
         }
+        r.furniture = JsonGet(e, "furniture", "", at);
         rooms.push_back(r);
         ++n;
     }
@@ -111,6 +112,36 @@ void MapTable::Read(const nlohmann::json& doc, std::vector<std::string>& errors)
             continue;
         }
         markers.push_back(m);
+        ++n;
+    }
+    ReadFurniture(list("furniture"), errors);
+}
+
+void MapTable::ReadFurniture(const nlohmann::json& list, std::vector<std::string>& errors) {
+    size_t n = 0;
+    for (const auto& e : list) {
+        MapPiece p;
+        const engine::JsonWhere at{"map side table", "furniture[" + std::to_string(n) + "]"};
+        const bool sideOk = e.is_object() && e.contains("against") && e["against"].is_string() &&
+                            (e["against"] == "north" || e["against"] == "south" || e["against"] == "east" ||
+                             e["against"] == "west");
+        if (!ReadTile(TileAt(e, "tile"), p.tile) || !sideOk || !e.contains("piece") ||
+            !e["piece"].is_string()) {
+            errors.push_back(
+                Where("furniture", n++, e) +
+                " needs \"piece\", \"tile\": [i, j] and \"against\": north, south, east or west");
+            continue;
+        }
+        p.piece = e["piece"].get<std::string>();
+        p.against = e["against"].get<std::string>();
+        p.variant = engine::JsonGet(e, "variant", "", at);
+        p.count = engine::JsonGet(e, "count", 1, at);
+        // A hall tile holds at most five lockers side by side.
+        if (p.count < 1 || p.count > 5) {
+            errors.push_back(Where("furniture", n++, e) + " has a \"count\" outside 1 to 5");
+            continue;
+        }
+        furniture.push_back(p);
         ++n;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The side table of a tile map: rooms, exits, Crafters' zones and markers by name, read from JSON.
+// The side table of a tile map: rooms, exits, Crafters' zones, markers by name and hand-placed
+// furniture, read from JSON.
 #include "engine/core/Math.h"
 #include "src/levels/TileMap.h"
 
@@ -12,9 +13,22 @@ struct MapRoom {
     std::string name;
     std::string kind; ///< "classroom", "cafeteria", "office", "faculty", "closet"
     TileCoord tile;   ///< any tile inside the room
-    /// "north", "south", "east" or "west": the wall the room faces (chalkboard, desks); empty for
-    /// the default, the wall opposite its door.
+    /// The wall the room faces ("north", "south", "east", "west"): a classroom's chalkboard and
+    /// teacher's desk; empty: the wall opposite its door (see RoomFront).
     std::string front;
+    /// Furniture layout ("classroom-rows", "cafeteria", "faculty", "office", "closet", "none");
+    /// empty: the one of its kind.
+    std::string furniture;
+};
+
+/// A piece of furniture placed by hand: against the `against` wall of `tile`, `count` wide
+/// (lockers side by side), in colour `variant` ("blue", "red", "green", "yellow"; empty: blue).
+struct MapPiece {
+    std::string piece; ///< "lockers", "fountain", "bench", "shelf", "cabinet"
+    TileCoord tile;
+    std::string against;
+    int count = 1;
+    std::string variant;
 };
 
 struct MapExit {
@@ -47,9 +61,12 @@ struct MapTable {
     std::vector<MapExit> exits;
     std::vector<MapZone> zones;
     std::vector<MapMarker> markers;
+    std::vector<MapPiece> furniture;
 
     /// Fills the table from JSON; every unusable entry is skipped and described in `errors`.
     void Read(const nlohmann::json& doc, std::vector<std::string>& errors);
+    /// Appends the hand-placed pieces of `list`; every unusable entry is skipped and described.
+    void ReadFurniture(const nlohmann::json& list, std::vector<std::string>& errors);
     /// Markers of one kind, in file order.
     std::vector<const MapMarker*> OfKind(const std::string& kind) const;
     /// The marker with this id, or null.
