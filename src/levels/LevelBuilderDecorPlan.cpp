@@ -39,20 +39,6 @@ void Normal(RoomSide side, int& nx, int& nz) {
     nz = side == RoomSide::North ? -1 : side == RoomSide::South ? 1 : 0;
 }
 
-RoomSide Opposite(RoomSide s) {
-    switch (s) {
-    case RoomSide::North:
-        return RoomSide::South;
-    case RoomSide::South:
-        return RoomSide::North;
-    case RoomSide::East:
-        return RoomSide::West;
-    case RoomSide::West:
-        return RoomSide::East;
-    }
-    return RoomSide::North;
-}
-
 // A run of solid wall in world units and what is already on it.
 struct Run {
     const WallStrip* strip = nullptr;
