@@ -99,6 +99,9 @@ int main(int argc, char** argv) {
             MeasureFps(e, *window, 1.0, reset);
             hunt = MeasureFps(e, *window, 3.0, reset);
             drawn = gl->renderScale();
+            const RenderStats& st = gl->stats();
+            std::printf("last hunting frame: %d draw calls, %d static groups with %d triangles\n",
+                        st.drawCalls, st.staticGroupsDrawn, st.staticTriangles);
             if (gc->player && gc->player->gameOver) std::fprintf(stderr, "The teacher caught the player.\n");
         }
         std::printf(

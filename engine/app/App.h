@@ -39,6 +39,9 @@ public:
     static inline Resolution windowSize{};
     /// The window's size now, in pixels; {0, 0} headless.
     static inline Resolution currentWindowSize{};
+    /// Share of the window's width and height the cameras draw at (0.25..1; the interface is always
+    /// drawn at full size); 0 lets the renderer pick (less than 1 only on a software rasteriser).
+    static inline float renderScale = 0;
     /// The sizes the display offers, largest first; empty headless.
     static inline std::vector<Resolution> displaySizes;
 

@@ -82,6 +82,8 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
     }
     window->screenshotFolder = Paths::userData;
     InstallGLRenderer(engine, *window);
+    GLRenderer* renderer = engine.GetSystem<GLRenderer>();
+    float renderScaleApplied = -1;
     UseAudioDevice(engine);
 
     SdlInputSource input;
@@ -116,6 +118,10 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
         }
         ApplyMouseMode(input, mouseModeApplied);
         ApplyDisplayRequests(*window, display);
+        if (renderer && App::renderScale != renderScaleApplied) {
+            renderScaleApplied = App::renderScale;
+            renderer->SetRenderScale(renderScaleApplied);
+        }
         ApplyCursor(*window, input);
 
         const auto now = Clock::now();

@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -293,15 +294,23 @@ std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string& error) {
         error = "no OpenAL output device could be opened";
         return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    // The mix of music, voices and effects can sum past full scale; the driver's limiter turns it down
+    // there instead of clipping.
+    const bool limiter = alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") == ALC_TRUE;
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    ALCcontext* context = alcCreateContext(device, limiter ? attributes : nullptr);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         error = "OpenAL could not make a context on the device";
         return nullptr;
     }
+    if (!limiter) Log::Info("The OpenAL driver has no output limiter; loud moments may clip.");
     alDistanceModel(AL_NONE); // distance falloff is worked out per source, as the null backend does
     alListener3f(AL_POSITION, 0, 0, 0);
+    // Headroom for the mix: the clips are made at full scale, and a voice over a sting over the music
+    // would otherwise reach it.
+    alListenerf(AL_GAIN, 0.7f);
     return std::make_unique<OpenALBackend>(device, context);
 }
 

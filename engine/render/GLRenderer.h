@@ -39,6 +39,7 @@ struct RenderStats {
     int camerasDrawn = 0;
     int lightmappedDrawn = 0;   ///< static groups drawn with baked light
     int staticCellsVisited = 0; ///< batch cells whose groups were looked at (off-screen ones are not)
+    int staticTriangles = 0;    ///< triangles of the static groups drawn
 };
 
 class GLRenderer : public RenderSystem {

@@ -154,6 +154,7 @@ void GLRenderer::DrawStaticGroup(int group) {
                    reinterpret_cast<void*>(static_cast<uintptr_t>(grp.firstIndex) * sizeof(uint32_t)));
     ++stats_.drawCalls;
     ++stats_.staticGroupsDrawn;
+    stats_.staticTriangles += static_cast<int>(grp.indexCount / 3);
 }
 
 void GLRenderer::DrawMeshSlot(const Item& it) {
