@@ -232,9 +232,16 @@ int main(int argc, char** argv) {
 
     if (!quick) {
         const ChildRun fps = Spawn({VORTELAK_BENCH_SCHOOL_WINDOW}, {});
-        const std::string line = LineAfter(fps.out, "empty frame: ");
-        std::printf("%-44s %s\n", "frame rate (school window bench)",
-                    line.empty() ? "did not report" : ("empty frame: " + line).c_str());
+        // One line per scale the cameras drew at: the window's own size, then the picked one.
+        std::istringstream lines(fps.out);
+        std::string line;
+        bool reported = false;
+        while (std::getline(lines, line))
+            if (line.rfind("cameras at ", 0) == 0) {
+                std::printf("%-44s %s\n", reported ? "" : "frame rate (school window bench)", line.c_str());
+                reported = true;
+            }
+        if (!reported) std::printf("%-44s did not report\n", "frame rate (school window bench)");
         const ChildRun fly = Spawn({game, "--flythrough"}, env);
         const std::string f = LineAfter(fly.out, "flythrough: ");
         std::printf("%-44s %s\n", "fly-through", f.empty() ? "did not report" : f.c_str());
