@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "src/common/InputNames.h"
+#include "src/menus/MenuText.h"
 
 using namespace engine;
 
@@ -24,16 +25,16 @@ constexpr const char* kEscape = "escape";
 constexpr const char* kScreenshotKey = "f12";
 
 std::string WaitLine(const RebindAction& action, BindSlot slot) {
-    const std::string what = ControlsActionLabel(action);
+    const char* key = "controls.waitKey";
     if (action.part == ActionPart::LookX || action.part == ActionPart::LookY)
-        return "Bir \u00e7ubu\u011fu itin \u00b7 Push a stick for\n" + what;
-    if (slot == BindSlot::Gamepad)
-        return action.part == ActionPart::Button
-                   ? "Bir kol d\u00fc\u011fmesine bas\u0131n \u00b7 Press a pad button for\n" + what
-                   : "Kol d\u00fc\u011fmesi ya da \u00e7ubuk \u00b7 Press a pad button or push a stick "
-                     "for\n" +
-                         what;
-    return "Bir tu\u015fa bas\u0131n \u00b7 Press a key or mouse button for\n" + what;
+        key = "controls.waitStick";
+    else if (slot == BindSlot::Gamepad)
+        key = action.part == ActionPart::Button ? "controls.waitPadButton" : "controls.waitPadOrStick";
+    return FilledText(key, {{"action", ControlsActionLabel(action)}});
+}
+
+std::function<std::string()> Said(const char* key) {
+    return [key] { return Strings::Get(key); };
 }
 } // namespace
 
@@ -67,7 +68,7 @@ void ControlsPage::SetUp() {
     }
     if (conflictConfirm) conflictConfirm->onClick.AddListener(*this, [this] { Apply(true); });
     if (conflictCancel)
-        conflictCancel->onClick.AddListener(*this, [this] { EndWait("Vazge\u00e7ildi \u00b7 Cancelled"); });
+        conflictCancel->onClick.AddListener(*this, [this] { EndWait(Said("controls.cancelled")); });
     if (resetButton) resetButton->onClick.AddListener(*this, [this] { Reset(); });
     auto toggle = [this](Ref<Toggle>& t, bool BindingTable::*field) {
         if (!t) return;
@@ -99,7 +100,8 @@ void ControlsPage::OnEnable() {
     state_ = State::Idle;
     if (prompt) prompt->SetActive(false);
     if (conflict) conflict->SetActive(false);
-    SetStatus("");
+    SetStatus(nullptr);
+    ShowTexts();
     ShowTable();
     if (uiController)
         uiController->SwitchMenu(dummyButtonPC.get(), firstButton.get(), nullptr);
@@ -116,12 +118,43 @@ void ControlsPage::OnDisable() {
     Save();
 }
 
-void ControlsPage::ShowTable() {
+void ControlsPage::ShowSlots() {
     for (ControlsRow& row : rows_)
         for (int s = 0; s < 3; ++s)
-            if (row.slotText[s])
-                row.slotText[s]->text =
-                    ControlsSlotLabel(SlotSources(table_, row.action, static_cast<BindSlot>(s)));
+            SetControlsSlotText(row, s,
+                                ControlsSlotLabel(SlotSources(table_, row.action, static_cast<BindSlot>(s))));
+}
+
+void ControlsPage::ShowTexts() {
+    shownLanguage_ = Strings::Current();
+    shownGeneration_ = Strings::Generation();
+    for (ControlsRow& row : rows_)
+        if (row.label) row.label->text = ControlsActionLabel(row.action);
+    ShowSlots();
+    if (state_ == State::Waiting) ShowPrompt();
+    if (state_ == State::Confirming) ShowConflict();
+    if (status) status->text = status_ ? status_() : "";
+}
+
+void ControlsPage::ShowPrompt() {
+    if (promptText && waitRow_ < rows_.size())
+        promptText->text =
+            WaitLine(rows_[waitRow_].action, waitSlot_) + "\n\n" + Strings::Get("controls.waitCancel");
+}
+
+void ControlsPage::ShowConflict() {
+    if (!conflictText || waitRow_ >= rows_.size()) return;
+    std::string names;
+    for (const RebindAction& a : ActionsUsing(table_, pending_, rows_[waitRow_].action))
+        names += (names.empty() ? "" : ", ") + ControlsActionLabel(a);
+    conflictText->text =
+        FilledText("controls.conflict", {{"source", ControlsSourceLabel(pending_)},
+                                         {"users", names},
+                                         {"action", ControlsActionLabel(rows_[waitRow_].action)}});
+}
+
+void ControlsPage::ShowTable() {
+    ShowSlots();
     loading_ = true;
     if (invertMouseY) invertMouseY->SetIsOnWithoutNotify(table_.invertMouseY);
     if (rawMouse) rawMouse->SetIsOnWithoutNotify(table_.rawMouse);
@@ -146,8 +179,7 @@ void ControlsPage::BeginWait(size_t row, BindSlot slot) {
     navigationOnIn_ = -1;
     // Arrow keys, Enter and the pad's A are inputs to bind now, not menu moves.
     Navigation(false);
-    if (promptText)
-        promptText->text = WaitLine(rows_[row].action, slot) + "\n\n(Esc: vazge\u00e7 \u00b7 cancel)";
+    ShowPrompt();
     if (prompt) prompt->SetActive(true);
 }
 
@@ -157,6 +189,7 @@ void ControlsPage::Update() {
         Navigation(true);
     }
     if (saveAt_ >= 0 && Time::realtimeSinceStartup() >= saveAt_) Save();
+    if (shownLanguage_ != Strings::Current() || shownGeneration_ != Strings::Generation()) ShowTexts();
 
     switch (state_) {
     case State::Idle:
@@ -169,11 +202,11 @@ void ControlsPage::Update() {
         // The press that opened the wait (a click, Enter) is still this frame's: skip it.
         if (++stateFrames_ <= 1) return;
         if (Input::GetKeyDown(kEscape)) {
-            EndWait("Vazge\u00e7ildi \u00b7 Cancelled");
+            EndWait(Said("controls.cancelled"));
             return;
         }
         if (Time::realtimeSinceStartup() - waitStarted_ > kWaitSeconds) {
-            EndWait("S\u00fcre doldu \u00b7 Nothing pressed");
+            EndWait(Said("controls.timedOut"));
             return;
         }
         int sign = 0;
@@ -186,7 +219,7 @@ void ControlsPage::Update() {
     case State::Confirming:
         ++stateFrames_;
         if (stateFrames_ > 1 && (Input::GetKeyDown(kEscape) || Input::GetButtonDown(Buttons::Cancel)))
-            EndWait("Vazge\u00e7ildi \u00b7 Cancelled");
+            EndWait(Said("controls.cancelled"));
         return;
     }
 }
@@ -199,16 +232,10 @@ void ControlsPage::TakePress(const std::string& source, int stickSign) {
         Apply(false);
         return;
     }
-    std::string names;
-    for (const RebindAction& a : users) names += (names.empty() ? "" : ", ") + ControlsActionLabel(a);
-    if (conflictText)
-        conflictText->text = SourceLabel(source) +
-                             " zaten kullan\u0131l\u0131yor \u00b7 is already used by:\n" + names + "\n\n" +
-                             ControlsActionLabel(rows_[waitRow_].action) +
-                             " i\u00e7in al\u0131ns\u0131n m\u0131? \u00b7 Move it here?";
     state_ = State::Confirming;
     stateFrames_ = 0;
     if (prompt) prompt->SetActive(false);
+    ShowConflict();
     if (conflict) conflict->SetActive(true);
     if (conflictConfirm) conflictConfirm->Select();
     // From the next frame: this frame's press (Enter, the pad's A) must not answer the question.
@@ -224,14 +251,16 @@ void ControlsPage::Apply(bool takeFromOthers) {
     if (!Rebind(table_, action, waitSlot_, pending_, pendingSign_)) {
         Log::Warning("ControlsPage '" + name() + "': " + pending_ +
                      " does not fit that slot; nothing changed.");
-        EndWait("");
+        EndWait(nullptr);
         return;
     }
     Changed(true);
-    EndWait(ControlsActionLabel(action) + ": " + SourceLabel(pending_));
+    EndWait([action, source = pending_] {
+        return ControlsActionLabel(action) + ": " + ControlsSourceLabel(source);
+    });
 }
 
-void ControlsPage::EndWait(const std::string& message) {
+void ControlsPage::EndWait(const Line& message) {
     const size_t row = waitRow_;
     const BindSlot slot = waitSlot_;
     const bool wasWaiting = state_ != State::Idle;
@@ -239,7 +268,7 @@ void ControlsPage::EndWait(const std::string& message) {
     if (prompt) prompt->SetActive(false);
     if (conflict) conflict->SetActive(false);
     ShowTable();
-    if (!message.empty() || wasWaiting) SetStatus(message);
+    if (message || wasWaiting) SetStatus(message);
     // Back on the slot for the keyboard and pad; the menu moves again from the next frame.
     if (wasWaiting && row < rows_.size()) rows_[row].slots[static_cast<int>(slot)]->Select();
     navigationOnIn_ = 2;
@@ -250,7 +279,7 @@ void ControlsPage::Reset() {
     table_ = base_;
     Changed(true);
     ShowTable();
-    SetStatus("Varsay\u0131lanlar \u00b7 Defaults restored");
+    SetStatus(Said("controls.defaults"));
 }
 
 void ControlsPage::Changed(bool saveNow) {
@@ -267,11 +296,12 @@ void ControlsPage::Save() {
     if (!dirty_) return;
     dirty_ = false;
     if (SaveUserBindings(table_, base_) == UserBindingsWrite::Failed)
-        SetStatus("Kaydedilemedi \u00b7 Could not save: the keys apply until you quit");
+        SetStatus(Said("controls.couldNotSave"));
 }
 
-void ControlsPage::SetStatus(const std::string& text) {
-    if (status) status->text = text;
+void ControlsPage::SetStatus(const Line& line) {
+    status_ = line;
+    if (status) status->text = status_ ? status_() : "";
 }
 
 VORTELAK_COMPONENT(ControlsPage);

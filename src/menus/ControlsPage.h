@@ -3,14 +3,19 @@
 // the new key, mouse button, pad button or stick (Esc cancels, and so do ten quiet seconds). An
 // input another action already uses asks first. The look settings (invert Y for mouse and pad, raw
 // mouse, pad look speed, dead zones) sit beside the rows. Every change applies at once and goes to
-// the player's bindings file; Reset puts back the shipped table.
+// the player's bindings file; Reset puts back the shipped table. The texts it makes (rows, prompt,
+// question, status line) follow a change of language like the scene's labels.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"
 #include "engine/input/Bindings.h"
 #include "src/common/MenuSelectionLink.h"
+#include "src/lang/Strings.h"
 #include "src/menus/ControlsRows.h"
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -57,16 +62,23 @@ public:
 
 private:
     enum class State { Idle, Waiting, Confirming };
+    /// Makes a status line in the language shown when it is called; empty: no line.
+    using Line = std::function<std::string()>;
     void SetUp();
     void ShowTable();
+    void ShowSlots();
+    /// Every text the page made, again in the current language.
+    void ShowTexts();
+    void ShowPrompt();
+    void ShowConflict();
     void BeginWait(size_t row, engine::BindSlot slot);
     void TakePress(const std::string& source, int stickSign);
     void Apply(bool takeFromOthers);
-    void EndWait(const std::string& message);
+    void EndWait(const Line& message);
     void Reset();
     void Changed(bool saveNow);
     void Save();
-    void SetStatus(const std::string& text);
+    void SetStatus(const Line& line);
     void Navigation(bool on);
 
     engine::BindingTable base_, table_;
@@ -83,4 +95,7 @@ private:
     bool dirty_ = false;
     bool loading_ = false; // controls set from the table, not by the player
     bool setUp_ = false;
+    Line status_;
+    Language shownLanguage_ = Language::English;
+    uint64_t shownGeneration_ = 0;
 };

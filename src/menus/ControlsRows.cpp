@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/common/InputNames.h"
+#include "src/lang/Strings.h"
 
 #include <algorithm>
 
@@ -16,27 +17,28 @@ using namespace engine;
 namespace {
 constexpr float kRowStep = 32, kRowHeight = 28;
 constexpr float kLabelWidth = 260, kSlotWidth = 130, kGap = 6;
+constexpr float kSlotPadding = 6, kSlotFont = 16, kSlotFontMin = 11;
 
 struct Known {
     RebindAction action;
-    const char* label;
+    const char* key; ///< of the string tables
 };
 
 const std::vector<Known>& KnownActions() {
     static const std::vector<Known> k = {
-        {{Axes::Forward, ActionPart::AxisPositive}, "\u0130leri \u00b7 Forward"},
-        {{Axes::Forward, ActionPart::AxisNegative}, "Geri \u00b7 Back"},
-        {{Axes::Strafe, ActionPart::AxisNegative}, "Sol \u00b7 Left"},
-        {{Axes::Strafe, ActionPart::AxisPositive}, "Sa\u011f \u00b7 Right"},
-        {{Buttons::Run, ActionPart::Button}, "Ko\u015f \u00b7 Run"},
-        {{Buttons::LookBehind, ActionPart::Button}, "Arkana bak \u00b7 Look behind"},
-        {{Buttons::UseItem, ActionPart::Button}, "E\u015fya \u00b7 Use item"},
-        {{Buttons::Click, ActionPart::Button}, "T\u0131kla \u00b7 Click"},
-        {{Buttons::Pause, ActionPart::Button}, "Duraklat \u00b7 Pause"},
-        {{Buttons::Submit, ActionPart::Button}, "Se\u00e7 \u00b7 Menu select"},
-        {{Buttons::Cancel, ActionPart::Button}, "Vazge\u00e7 \u00b7 Menu back"},
-        {{"", ActionPart::LookX}, "Bak\u0131\u015f yatay \u00b7 Look across"},
-        {{"", ActionPart::LookY}, "Bak\u0131\u015f dikey \u00b7 Look up/down"},
+        {{Axes::Forward, ActionPart::AxisPositive}, "controls.action.forward"},
+        {{Axes::Forward, ActionPart::AxisNegative}, "controls.action.back"},
+        {{Axes::Strafe, ActionPart::AxisNegative}, "controls.action.left"},
+        {{Axes::Strafe, ActionPart::AxisPositive}, "controls.action.right"},
+        {{Buttons::Run, ActionPart::Button}, "controls.action.run"},
+        {{Buttons::LookBehind, ActionPart::Button}, "controls.action.lookBehind"},
+        {{Buttons::UseItem, ActionPart::Button}, "controls.action.useItem"},
+        {{Buttons::Click, ActionPart::Button}, "controls.action.click"},
+        {{Buttons::Pause, ActionPart::Button}, "controls.action.pause"},
+        {{Buttons::Submit, ActionPart::Button}, "controls.action.menuSelect"},
+        {{Buttons::Cancel, ActionPart::Button}, "controls.action.menuBack"},
+        {{"", ActionPart::LookX}, "controls.action.lookAcross"},
+        {{"", ActionPart::LookY}, "controls.action.lookUpDown"},
     };
     return k;
 }
@@ -77,7 +79,7 @@ std::vector<RebindAction> ControlsPageActions(const BindingTable& table) {
 
 std::string ControlsActionLabel(const RebindAction& action) {
     for (const Known& k : KnownActions())
-        if (k.action == action) return k.label;
+        if (k.action == action) return Strings::Get(k.key);
     switch (action.part) {
     case ActionPart::AxisPositive:
         return action.name + " +";
@@ -88,11 +90,31 @@ std::string ControlsActionLabel(const RebindAction& action) {
     }
 }
 
+std::string ControlsSourceLabel(const std::string& source) {
+    // The tables name the inputs whose words differ by language; letters, F keys and the shoulder
+    // buttons stay as the input layer writes them.
+    const std::string key = "controls.source." + source;
+    return Strings::Has(key, Strings::Current()) ? Strings::Get(key) : SourceLabel(source);
+}
+
 std::string ControlsSlotLabel(const std::vector<std::string>& sources) {
     if (sources.empty()) return "\u2014";
     std::string out;
-    for (const std::string& s : sources) out += (out.empty() ? "" : " / ") + SourceLabel(s);
+    for (const std::string& s : sources) out += (out.empty() ? "" : " / ") + ControlsSourceLabel(s);
     return out;
+}
+
+void SetControlsSlotText(ControlsRow& row, int slot, const std::string& text) {
+    Text* t = slot >= 0 && slot < 3 ? row.slotText[static_cast<size_t>(slot)] : nullptr;
+    if (!t) return;
+    t->text = text;
+    t->fontSize = kSlotFont;
+    // Two sources or a long stick name ("Sağ çubuk yukarı") need more than the slot's width.
+    // Measured before the first drawing, at another pixel size: hinting on a small window widens a
+    // line by a few percent, so leave that much spare.
+    const float room = (kSlotWidth - kSlotPadding) * 0.92f;
+    const float need = t->preferredSize().x;
+    if (need > room) t->fontSize = std::max(kSlotFontMin, kSlotFont * room / need);
 }
 
 ControlsRow BuildControlsRow(Transform& parent, const RebindAction& action, int index) {
@@ -106,7 +128,7 @@ ControlsRow BuildControlsRow(Transform& parent, const RebindAction& action, int 
 
     GameObject* label = engine->CreateObjectIn(scene, name + " Label", &row.root->transform());
     Rect(label, {0, 0}, {0, 1}, {0, 0}, {kLabelWidth, 0}, {0, 0.5f});
-    Label(label, ControlsActionLabel(action), 17, TextAnchor::MiddleLeft);
+    row.label = Label(label, ControlsActionLabel(action), 17, TextAnchor::MiddleLeft);
 
     const bool look = action.part == ActionPart::LookX || action.part == ActionPart::LookY;
     for (int s = 0; s < 3; ++s) {
@@ -129,8 +151,8 @@ ControlsRow BuildControlsRow(Transform& parent, const RebindAction& action, int 
         }
         GameObject* text =
             engine->CreateObjectIn(scene, name + " Slot " + std::to_string(s) + " Text", &slot->transform());
-        Rect(text, {0, 0}, {1, 1}, {0, 0}, {-6, 0});
-        row.slotText[s] = Label(text, "", 16, TextAnchor::MiddleCenter);
+        Rect(text, {0, 0}, {1, 1}, {0, 0}, {-kSlotPadding, 0});
+        row.slotText[s] = Label(text, "", kSlotFont, TextAnchor::MiddleCenter);
         row.slotText[s]->raycastTarget = false;
         row.slots[s] = button;
     }

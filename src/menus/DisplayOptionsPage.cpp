@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "src/common/PrefKeys.h"
+#include "src/lang/Strings.h"
 #include "src/menus/DisplaySettings.h"
 
 #include <algorithm>
@@ -14,8 +15,9 @@ using namespace engine;
 
 namespace {
 constexpr int kUiSizes = 5;
-const char* const kUiSizeNames[kUiSizes] = {"Otomatik · Automatic", "Çok Büyük · Extra Large",
-                                            "Büyük · Large", "Orta · Medium", "Küçük · Small"};
+// The Options page's words for the same sizes.
+const char* const kUiSizeKeys[kUiSizes] = {"options.sizeAuto", "options.sizeXL", "options.sizeLarge",
+                                           "options.medium", "options.sizeSmall"};
 
 int StoredUiSize() {
     const int s = Prefs::GetInt(PrefKeys::UiSize, 0);
@@ -95,7 +97,7 @@ void DisplayOptionsPage::ShowValues() {
     if (modeText) modeText->text = WindowModeName(c.mode);
     if (sizeText) sizeText->text = ResolutionName(c.size);
     if (capText) capText->text = FrameCapName(c.frameCap);
-    if (scaleText) scaleText->text = kUiSizeNames[StoredUiSize()];
+    if (scaleText) scaleText->text = Strings::Get(kUiSizeKeys[StoredUiSize()]);
     if (vsyncToggle && vsyncToggle->isOn() != c.vsync) vsyncToggle->SetIsOnWithoutNotify(c.vsync);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The Display page of the options: window mode, window size, vertical sync, frame cap and interface
 // size. Each button steps its setting to the next value, which is stored and handed to the window
-// loop at once; the labels show what the engine has, so a mode the display refused shows the one kept.
+// loop at once; the labels show what the engine has, so a mode the display refused shows the one kept,
+// in the current language (they are shown again every frame).
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"

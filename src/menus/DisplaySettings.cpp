@@ -4,6 +4,8 @@
 #include "engine/app/Prefs.h"
 #include "engine/core/Log.h"
 #include "src/common/PrefKeys.h"
+#include "src/lang/Strings.h"
+#include "src/menus/MenuText.h"
 
 #include <algorithm>
 
@@ -72,13 +74,13 @@ DisplayChoice CurrentDisplay() {
 std::string WindowModeName(WindowMode m) {
     switch (m) {
     case WindowMode::Borderless:
-        return "Çerçevesiz · Borderless";
+        return Strings::Get("display.borderless");
     case WindowMode::Fullscreen:
-        return "Tam Ekran · Fullscreen";
+        return Strings::Get("display.fullscreen");
     case WindowMode::Windowed:
         break;
     }
-    return "Pencere · Windowed";
+    return Strings::Get("display.windowed");
 }
 
 std::string ResolutionName(Resolution r) {
@@ -86,4 +88,6 @@ std::string ResolutionName(Resolution r) {
     return std::to_string(r.width) + " × " + std::to_string(r.height);
 }
 
-std::string FrameCapName(int cap) { return cap <= 0 ? "Kapalı · Off" : std::to_string(cap) + " FPS"; }
+std::string FrameCapName(int cap) {
+    return cap <= 0 ? Strings::Get("display.off") : FilledText("display.fps", {{"n", std::to_string(cap)}});
+}

@@ -29,7 +29,7 @@ void ApplyDisplay(const DisplayChoice& c);
 /// What the engine has now (its asks, as set back after a refusal), as a choice.
 DisplayChoice CurrentDisplay();
 
-/// The page's names: "Windowed" and so on, "1280 × 720", "Off" or "60 FPS".
+/// The page's names in the current language: "Windowed" and so on, "1280 × 720", "Off" or "60 FPS".
 std::string WindowModeName(engine::WindowMode m);
 std::string ResolutionName(engine::Resolution r);
 std::string FrameCapName(int cap);

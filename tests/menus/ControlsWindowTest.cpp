@@ -14,6 +14,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/common/PrefKeys.h"
+#include "src/lang/Strings.h"
+#include "src/menus/ControlsRows.h"
 #include "support/Fixture.h"
 
 #include <SDL.h>
@@ -137,7 +139,7 @@ protected:
         return t ? t->text : "<missing " + name + ">";
     }
     bool Shown(const std::string& name) { return f_->Find(name) != nullptr; }
-    /// The row of the page whose label says `label` ("Run"), as "Controls Row N".
+    /// The row of the page whose label says `label`, as "Controls Row N".
     std::string Row(const std::string& label) {
         for (int i = 0; i < 40; ++i) {
             const std::string row = "Controls Row " + std::to_string(i);
@@ -176,9 +178,10 @@ TEST_F(ControlsWindow, ARealKeyPressRebindsAndAKeyInUseAsksFirst) {
     Open(1280, 720);
     if (HasFatalFailure() || IsSkipped()) return;
     Shot("controls");
-    const std::string run = Row("Run"), behind = Row("Look behind");
-    EXPECT_EQ(TextOf(run + " Slot 0 Text"), "Left Shift");
-    EXPECT_EQ(TextOf(behind + " Slot 0 Text"), "Space");
+    const std::string run = Row(Strings::Get("controls.action.run")),
+                      behind = Row(Strings::Get("controls.action.lookBehind"));
+    EXPECT_EQ(TextOf(run + " Slot 0 Text"), ControlsSourceLabel("left shift"));
+    EXPECT_EQ(TextOf(behind + " Slot 0 Text"), ControlsSourceLabel("space"));
 
     // A click on Run's first key, then a real key press.
     ClickOn(run + " Slot 0");
@@ -186,7 +189,7 @@ TEST_F(ControlsWindow, ARealKeyPressRebindsAndAKeyInUseAsksFirst) {
     Shot("controls_wait");
     Key(SDLK_LCTRL, SDL_SCANCODE_LCTRL);
     EXPECT_FALSE(Shown("Controls Prompt"));
-    EXPECT_EQ(TextOf(run + " Slot 0 Text"), "Left Ctrl");
+    EXPECT_EQ(TextOf(run + " Slot 0 Text"), ControlsSourceLabel("left ctrl"));
     EXPECT_TRUE(Has(Sources("Run"), "left ctrl"));
     EXPECT_FALSE(Has(Sources("Run"), "left shift"));
     EXPECT_NE(UserFile().find("left ctrl"), std::string::npos) << "the change is in the player's file";
@@ -206,7 +209,8 @@ TEST_F(ControlsWindow, ARealKeyPressRebindsAndAKeyInUseAsksFirst) {
     ClickOn(run + " Slot 1");
     Key(SDLK_SPACE, SDL_SCANCODE_SPACE);
     ASSERT_TRUE(Shown("Controls Conflict")) << "no warning for a key in use";
-    EXPECT_NE(TextOf("Controls Conflict Text").find("Look behind"), std::string::npos)
+    EXPECT_NE(TextOf("Controls Conflict Text").find(Strings::Get("controls.action.lookBehind")),
+              std::string::npos)
         << TextOf("Controls Conflict Text");
     Shot("controls_conflict");
     EXPECT_FALSE(Has(Sources("Run"), "space")) << "nothing changes before the answer";
@@ -232,7 +236,7 @@ TEST_F(ControlsWindow, ARealKeyPressRebindsAndAKeyInUseAsksFirst) {
 
     ClickOn("Controls Reset");
     EXPECT_TRUE(InstalledBindings() == BaseBindings());
-    EXPECT_EQ(TextOf(behind + " Slot 0 Text"), "Space");
+    EXPECT_EQ(TextOf(behind + " Slot 0 Text"), ControlsSourceLabel("space"));
     EXPECT_EQ(nlohmann::json::parse(UserFile()), nlohmann::json::object());
 
     // Esc on the page itself goes back to the options.
@@ -273,24 +277,27 @@ TEST_F(ControlsWindow, TheLookSettingsApplyAtOnceAndFitASmallWindow) {
 TEST_F(ControlsWindow, APadButtonAndAStickPushBindTheGamepadSlots) {
     Open(1280, 720);
     if (HasFatalFailure() || IsSkipped()) return;
-    const std::string run = Row("Run"), forward = Row("Forward"), lookY = Row("Look up/down");
+    const std::string run = Row(Strings::Get("controls.action.run")),
+                      forward = Row(Strings::Get("controls.action.forward")),
+                      lookY = Row(Strings::Get("controls.action.lookUpDown"));
     ClickOn(run + " Slot 2");
     Key(SDLK_q, SDL_SCANCODE_Q); // a key is no pad input: the wait goes on
     EXPECT_TRUE(Shown("Controls Prompt"));
     PadButton(SDL_CONTROLLER_BUTTON_DPAD_UP);
     EXPECT_FALSE(Shown("Controls Prompt"));
     EXPECT_EQ(Sources("Run"), (std::vector<std::string>{"left shift", "right shift", "gamepad dpup"}));
-    EXPECT_EQ(TextOf(run + " Slot 2 Text"), "D-pad up");
+    EXPECT_EQ(TextOf(run + " Slot 2 Text"), ControlsSourceLabel("gamepad dpup"));
 
     // The right stick pushed up for Forward: the look rows use that stick, so the page asks.
     ClickOn(forward + " Slot 2");
     PadStick(SDL_CONTROLLER_AXIS_RIGHTY, -32767);
     ASSERT_TRUE(Shown("Controls Conflict"));
-    EXPECT_NE(TextOf("Controls Conflict Text").find("Look up/down"), std::string::npos);
+    EXPECT_NE(TextOf("Controls Conflict Text").find(Strings::Get("controls.action.lookUpDown")),
+              std::string::npos);
     ClickOn("Controls Conflict Yes");
     EXPECT_EQ(InstalledBindings().axes.at("Forward").stick, "gamepad righty");
     EXPECT_FALSE(InstalledBindings().axes.at("Forward").invert) << "pushed up means forward";
-    EXPECT_EQ(TextOf(forward + " Slot 2 Text"), "Right stick up");
+    EXPECT_EQ(TextOf(forward + " Slot 2 Text"), ControlsSourceLabel("gamepad righty +"));
     EXPECT_EQ(TextOf(lookY + " Slot 2 Text"), "\u2014");
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Toggle.h"
 #include "src/common/Comfort.h"
 #include "src/common/PrefKeys.h"
+#include "src/lang/Strings.h"
 #include "src/menus/ComfortOptionsPage.h"
 #include "src/menus/DisplayOptionsPage.h"
 #include "src/menus/DisplaySettings.h"
@@ -139,8 +140,8 @@ TEST(DisplaySettings, ApplyHandsTheChoiceToTheWindowLoop) {
 
 TEST(DisplayPage, ModeAndFrameCapStepThroughTheirValuesIntoStoreAndLoop) {
     DisplayRig r;
-    EXPECT_EQ(r.mode->text, "Pencere · Windowed");
-    EXPECT_EQ(r.cap->text, "Kapalı · Off");
+    EXPECT_EQ(r.mode->text, Strings::Get("display.windowed"));
+    EXPECT_EQ(r.cap->text, Strings::Get("display.off"));
     const WindowMode modes[] = {WindowMode::Borderless, WindowMode::Fullscreen, WindowMode::Windowed};
     for (WindowMode m : modes) {
         r.page->NextMode();
@@ -183,7 +184,7 @@ TEST(DisplayPage, ARefusedModeShowsTheOneKeptAndVSyncFollowsItsToggle) {
     ASSERT_EQ(App::windowMode, WindowMode::Borderless);
     App::windowMode = WindowMode::Windowed; // what the loop does when the display refuses
     r.f.Step();
-    EXPECT_EQ(r.mode->text, "Pencere · Windowed");
+    EXPECT_EQ(r.mode->text, Strings::Get("display.windowed"));
     EXPECT_TRUE(r.vsync->isOn());
     r.vsync->SetIsOn(false);
     EXPECT_EQ(App::vSyncCount, 0);
@@ -214,7 +215,7 @@ TEST(UiScale, TheSizeReachesMenuAndPlayCanvasesLiveAndAutomaticGivesTheirOwnBack
     play->normScaler = hud;
     live->Awake(); // woke before its list was filled; read the own sizes again
     r.f.Step();
-    EXPECT_EQ(r.scale->text, "Otomatik · Automatic");
+    EXPECT_EQ(r.scale->text, Strings::Get("options.sizeAuto"));
     const Vector2 sizes[] = {{640, 480}, {800, 600}, {900, 720}, {1024, 720}};
     for (Vector2 s : sizes) {
         r.page->NextScale();
@@ -224,7 +225,7 @@ TEST(UiScale, TheSizeReachesMenuAndPlayCanvasesLiveAndAutomaticGivesTheirOwnBack
         EXPECT_EQ(hud->referenceResolution, s);
     }
     EXPECT_EQ(Prefs::GetInt(PrefKeys::UiSize, -1), 4);
-    EXPECT_EQ(r.scale->text, "Küçük · Small");
+    EXPECT_EQ(r.scale->text, Strings::Get("options.sizeSmall"));
     r.page->NextScale();
     r.f.Step();
     EXPECT_EQ(Prefs::GetInt(PrefKeys::UiSize, -1), 0);

@@ -12,6 +12,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "src/common/PrefKeys.h"
+#include "src/lang/Strings.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -126,11 +127,11 @@ TEST_P(DisplayComfortWindow, TheDisplayPageShowsItsSettingsAndStepsThem) {
     EXPECT_GT(LabelPixels(page, "Display Title"), 200) << "the title is drawn";
     ExpectAllOnScreen("Display");
 
-    EXPECT_EQ(TextOf("Mode")->text, "Pencere · Windowed");
+    EXPECT_EQ(TextOf("Mode")->text, Strings::Get("display.windowed"));
     ClickOn("Mode");
     EXPECT_EQ(App::windowMode, WindowMode::Borderless);
     EXPECT_EQ(Prefs::GetInt(PrefKeys::WindowMode, -1), 1);
-    EXPECT_EQ(TextOf("Mode")->text, "Çerçevesiz · Borderless");
+    EXPECT_EQ(TextOf("Mode")->text, Strings::Get("display.borderless"));
     ClickOn("Frame Cap");
     EXPECT_EQ(App::targetFrameRate, 30);
     EXPECT_EQ(TextOf("Frame Cap")->text, "30 FPS");
