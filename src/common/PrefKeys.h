@@ -38,6 +38,9 @@ inline constexpr const char* ResolutionHeight = "ResolutionHeight";
 inline constexpr const char* VSync = "VSync";
 /// Frames per second at most; 0 (the value when absent) for no cap.
 inline constexpr const char* FrameCap = "FrameCap";
+/// Share of the window the 3D view is drawn at: 0 (the value when absent) lets the renderer pick, else
+/// 1, 0.75 or 0.5.
+inline constexpr const char* RenderScale = "RenderScale";
 inline constexpr const char* BeatZoom = "ComfortBeatZoom";
 inline constexpr const char* HudShake = "ComfortHudShake";
 inline constexpr const char* RedZoomKick = "ComfortRedZoom";

@@ -26,8 +26,8 @@ int StoredUiSize() {
 } // namespace
 
 void DisplayOptionsPage::Reflect(TypeBuilder<DisplayOptionsPage>& t) {
-    VORTELAK_FIELDS(t, modeText, sizeText, capText, scaleText, vsyncToggle);
-    VORTELAK_METHODS(t, NextMode, NextSize, NextCap, NextScale);
+    VORTELAK_FIELDS(t, modeText, sizeText, capText, renderText, scaleText, vsyncToggle);
+    VORTELAK_METHODS(t, NextMode, NextSize, NextCap, NextRenderScale, NextScale);
 }
 
 void DisplayOptionsPage::Start() {
@@ -80,6 +80,14 @@ void DisplayOptionsPage::NextCap() {
     Commit(c);
 }
 
+void DisplayOptionsPage::NextRenderScale() {
+    DisplayChoice c = CurrentDisplay();
+    auto at = std::find(kRenderScales.begin(), kRenderScales.end(), c.renderScale);
+    c.renderScale =
+        (at == kRenderScales.end() || at + 1 == kRenderScales.end()) ? kRenderScales.front() : *(at + 1);
+    Commit(c);
+}
+
 void DisplayOptionsPage::NextScale() {
     Prefs::SetInt(PrefKeys::UiSize, (StoredUiSize() + 1) % kUiSizes);
     Prefs::Save();
@@ -97,6 +105,7 @@ void DisplayOptionsPage::ShowValues() {
     if (modeText) modeText->text = WindowModeName(c.mode);
     if (sizeText) sizeText->text = ResolutionName(c.size);
     if (capText) capText->text = FrameCapName(c.frameCap);
+    if (renderText) renderText->text = RenderScaleName(c.renderScale);
     if (scaleText) scaleText->text = Strings::Get(kUiSizeKeys[StoredUiSize()]);
     if (vsyncToggle && vsyncToggle->isOn() != c.vsync) vsyncToggle->SetIsOnWithoutNotify(c.vsync);
 }

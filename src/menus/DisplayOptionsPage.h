@@ -20,6 +20,7 @@ public:
     engine::Ref<engine::Text> modeText;
     engine::Ref<engine::Text> sizeText;
     engine::Ref<engine::Text> capText;
+    engine::Ref<engine::Text> renderText;
     engine::Ref<engine::Text> scaleText;
     engine::Ref<engine::Toggle> vsyncToggle;
 
@@ -35,6 +36,8 @@ public:
     void NextSize();
     /// Off, 30, 60, 120, 144, 240 frames per second, then off again.
     void NextCap();
+    /// Steps the 3D resolution to the next of kRenderScales.
+    void NextRenderScale();
     /// Interface size: automatic, extra large, large, medium, small ("UiSize" 0 to 4), then automatic.
     void NextScale();
     /// Stores and applies vertical sync.

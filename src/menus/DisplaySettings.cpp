@@ -8,6 +8,7 @@
 #include "src/menus/MenuText.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace engine;
 
@@ -40,6 +41,13 @@ DisplayChoice ReadStoredDisplay() {
         Log::Warning("FrameCap in the preferences is " + std::to_string(cap) +
                      ", not one the Display page offers; frames are not capped.");
     }
+    const float scale = Prefs::GetFloat(PrefKeys::RenderScale, 0);
+    if (std::find(kRenderScales.begin(), kRenderScales.end(), scale) != kRenderScales.end()) {
+        c.renderScale = scale;
+    } else {
+        Log::Warning("RenderScale in the preferences is " + std::to_string(scale) +
+                     ", not one the Display page offers; the renderer picks the 3D resolution.");
+    }
     return c;
 }
 
@@ -49,6 +57,7 @@ void StoreDisplay(const DisplayChoice& c) {
     Prefs::SetInt(PrefKeys::ResolutionHeight, c.size.height);
     Prefs::SetInt(PrefKeys::VSync, c.vsync ? 1 : 0);
     Prefs::SetInt(PrefKeys::FrameCap, c.frameCap);
+    Prefs::SetFloat(PrefKeys::RenderScale, c.renderScale);
 }
 
 void ApplyDisplay(const DisplayChoice& c) {
@@ -56,6 +65,7 @@ void ApplyDisplay(const DisplayChoice& c) {
     if (c.size.width > 0 && c.size.height > 0) App::windowSize = c.size;
     App::vSyncCount = c.vsync ? 1 : 0;
     App::targetFrameRate = c.frameCap;
+    App::renderScale = c.renderScale;
 }
 
 DisplayChoice CurrentDisplay() {
@@ -68,6 +78,10 @@ DisplayChoice CurrentDisplay() {
     c.frameCap = std::find(kFrameCaps.begin(), kFrameCaps.end(), App::targetFrameRate) != kFrameCaps.end()
                      ? App::targetFrameRate
                      : 0;
+    c.renderScale =
+        std::find(kRenderScales.begin(), kRenderScales.end(), App::renderScale) != kRenderScales.end()
+            ? App::renderScale
+            : 0;
     return c;
 }
 
@@ -90,4 +104,9 @@ std::string ResolutionName(Resolution r) {
 
 std::string FrameCapName(int cap) {
     return cap <= 0 ? Strings::Get("display.off") : FilledText("display.fps", {{"n", std::to_string(cap)}});
+}
+
+std::string RenderScaleName(float scale) {
+    if (scale <= 0) return Strings::Get("options.sizeAuto");
+    return std::to_string(static_cast<int>(std::lround(scale * 100))) + "%";
 }

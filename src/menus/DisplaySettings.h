@@ -15,10 +15,16 @@ struct DisplayChoice {
     bool vsync = true;
     /// Frames per second at most, one of kFrameCaps (0: no cap).
     int frameCap = 0;
+    /// Share of the window the 3D view is drawn at, one of kRenderScales (0: the renderer picks).
+    float renderScale = 0;
 };
 
 /// The frame caps the Display page offers, in its order; 0 is no cap.
 inline constexpr std::array<int, 6> kFrameCaps{0, 30, 60, 120, 144, 240};
+
+/// The 3D resolutions the Display page offers, in its order; 0 lets the renderer pick (full size on a
+/// graphics card, less on a software rasteriser).
+inline constexpr std::array<float, 4> kRenderScales{0.0f, 1.0f, 0.75f, 0.5f};
 
 /// Reads the stored settings; a value out of range is logged and replaced by its default.
 DisplayChoice ReadStoredDisplay();
@@ -33,3 +39,5 @@ DisplayChoice CurrentDisplay();
 std::string WindowModeName(engine::WindowMode m);
 std::string ResolutionName(engine::Resolution r);
 std::string FrameCapName(int cap);
+/// "Automatic" or "75%".
+std::string RenderScaleName(float scale);

@@ -34,7 +34,9 @@ struct AppDisplayGuard {
     Resolution size = App::windowSize, current = App::currentWindowSize;
     std::vector<Resolution> sizes = App::displaySizes;
     int vsync = App::vSyncCount, cap = App::targetFrameRate;
+    float renderScale = App::renderScale;
     ~AppDisplayGuard() {
+        App::renderScale = renderScale;
         App::windowMode = mode;
         App::windowSize = size;
         App::currentWindowSize = current;
@@ -48,7 +50,7 @@ struct DisplayRig {
     AppDisplayGuard guard;
     vtest::Fixture f;
     DisplayOptionsPage* page = nullptr;
-    Text *mode = nullptr, *size = nullptr, *cap = nullptr, *scale = nullptr;
+    Text *mode = nullptr, *size = nullptr, *cap = nullptr, *scale = nullptr, *render = nullptr;
     Toggle* vsync = nullptr;
     DisplayRig() {
         App::windowMode = WindowMode::Windowed;
@@ -63,12 +65,14 @@ struct DisplayRig {
         size = text("Size");
         cap = text("Cap");
         scale = text("Scale");
+        render = text("Render");
         vsync = f.Create("VSync", &go->transform())->AddComponent<Toggle>();
         page = go->AddComponent<DisplayOptionsPage>();
         page->modeText = mode;
         page->sizeText = size;
         page->capText = cap;
         page->scaleText = scale;
+        page->renderText = render;
         page->vsyncToggle = vsync;
         f.Step();
     }
@@ -78,9 +82,10 @@ struct DisplayRig {
 
 TEST(DisplaySettings, StoreAndReadRoundTrip) {
     vtest::Fixture f;
-    const DisplayChoice c{WindowMode::Fullscreen, {1600, 900}, false, 144};
+    const DisplayChoice c{WindowMode::Fullscreen, {1600, 900}, false, 144, 0.75f};
     StoreDisplay(c);
     const DisplayChoice r = ReadStoredDisplay();
+    EXPECT_EQ(r.renderScale, 0.75f);
     EXPECT_EQ(r.mode, c.mode);
     EXPECT_EQ(r.size, c.size);
     EXPECT_EQ(r.vsync, c.vsync);
@@ -114,6 +119,12 @@ TEST(DisplaySettings, DamagedValuesFallBackWithALogLine) {
         } else {
             EXPECT_EQ(r.frameCap, 0);
         }
+    }
+    for (const float scale : {0.3f, 2.0f, -1.0f}) {
+        vtest::Fixture f;
+        Prefs::SetFloat(PrefKeys::RenderScale, scale);
+        EXPECT_EQ(ReadStoredDisplay().renderScale, 0.0f) << scale;
+        EXPECT_TRUE(f.LogContains("RenderScale", LogLevel::Warning)) << scale;
     }
     // Absent keys are the defaults, without a line.
     vtest::Fixture f;
@@ -156,6 +167,15 @@ TEST(DisplayPage, ModeAndFrameCapStepThroughTheirValuesIntoStoreAndLoop) {
         EXPECT_EQ(r.cap->text, FrameCapName(cap));
     }
     EXPECT_EQ(FrameCapName(60), "60 FPS");
+    // The 3D resolution: picked by the renderer until the player steps it, and back round.
+    EXPECT_EQ(r.render->text, Strings::Get("options.sizeAuto"));
+    for (float scale : {1.0f, 0.75f, 0.5f, 0.0f}) {
+        r.page->NextRenderScale();
+        EXPECT_EQ(App::renderScale, scale);
+        EXPECT_EQ(Prefs::GetFloat(PrefKeys::RenderScale, -1), scale);
+        EXPECT_EQ(r.render->text, RenderScaleName(scale));
+    }
+    EXPECT_EQ(RenderScaleName(0.75f), "75%");
 }
 
 TEST(DisplayPage, SizesAreTheDisplaysAndTheWindowsLargestFirst) {
