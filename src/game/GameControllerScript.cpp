@@ -75,8 +75,8 @@ void GameControllerScript::Reflect(TypeBuilder<GameControllerScript>& t) {
     VORTELAK_REQUIRED_FIELDS(t, player, camera, cursorController, notebookCount, pauseMenu);
     VORTELAK_FIELDS(t, secretKey, chaseAudioSource, chaseMusicClip, aud_3rdNotebookCustom, playerTransform,
                     cameraTransform, entrances, morvoTutor, morvoTutor2, morvo, morvo2, morvoScrpt, aud_Prize,
-                    aud_AllNotebooks, aud_NULLhaha, principal, crafters, playtime, playtimeScript, gottaSweep, bully,
-                    firstPrize, quarter, tutorMorvo, boots, style, mode, failedNotebooks, spoopMode,
+                    aud_AllNotebooks, aud_NULLhaha, principal, crafters, playtime, playtimeScript, gottaSweep,
+                    bully, firstPrize, quarter, tutorMorvo, boots, style, mode, failedNotebooks, spoopMode,
                     finaleMode, mouseLocked, exitsReached, lastestExit, itemSelected, item, itemSlot,
                     itemSelectOffset, itemText, itemTextures, popupAnim, popupAnim2, popupAnim3, bsodaSpray,
                     alarmClock, ChalkCloud, playerCharacter, warning, reticle, itemSelect, audioDevice,

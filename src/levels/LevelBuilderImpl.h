@@ -1,8 +1,8 @@
 #pragma once
 // Private to the level builder's sources (LevelBuilder and its stages LevelBuilderShapes,
 // LevelBuilderAttach, LevelBuilderWalls, LevelBuilderDecor, LevelBuilderRooms, LevelBuilderDoors,
-// LevelBuilderWindows, LevelBuilderExits, LevelBuilderFurniture, LevelBuilderFloorMap): the state of one build
-// and the helpers the stages share. Nothing outside src/levels includes it.
+// LevelBuilderWindows, LevelBuilderExits, LevelBuilderFurniture, LevelBuilderFloorMap): the state of one
+// build and the helpers the stages share. Nothing outside src/levels includes it.
 #include "src/levels/LevelBuilder.h"
 
 #include <map>
