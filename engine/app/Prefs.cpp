@@ -1,4 +1,5 @@
 #include "engine/app/Prefs.h"
+#include "engine/core/FileWrite.h"
 
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
@@ -29,19 +30,6 @@ struct Store {
 Store& S() {
     static Store s;
     return s;
-}
-
-bool WriteFully(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 void SyncFolder(const std::string& file) {

@@ -1,4 +1,5 @@
 #include "engine/input/BindingsFile.h"
+#include "engine/core/FileWrite.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -38,19 +39,6 @@ void KeepAside(const std::string& path, const std::string& why) {
     else
         Log::Error("Your input bindings " + path + " " + why + "; kept it as " + aside +
                    " and the default keys are in use.");
-}
-
-bool WriteFully(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 json Names(const std::vector<std::string>& v) { return json(v); }
