@@ -10,6 +10,8 @@
 #include "engine/physics/Physics.h"
 #include "src/characters/MorvoScript.h"
 
+#include "bench/support/WallField.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace engine;
@@ -23,22 +25,7 @@ struct School {
 
     explicit School(bool hidden) {
         Log::SetEcho(false);
-        GameObject* floor = e.CreateObject("Floor");
-        floor->isStatic = true;
-        floor->transform().SetPosition({150, -0.5f, 150});
-        floor->AddComponent<BoxCollider>()->size = {300, 1, 300};
-        Random::Seed(42);
-        for (int i = 0; i < 150; ++i) {
-            GameObject* w = e.CreateObject("Wall" + std::to_string(i));
-            w->isStatic = true;
-            const bool alongX = i % 2 == 0;
-            const float len = Random::Range(5.0f, 30.0f);
-            // Walls away from the straight line between teacher and player (z 148 to 152).
-            float z = Random::Range(0.0f, 300.0f);
-            if (z > 140 && z < 160) z += 30;
-            w->transform().SetPosition({Random::Range(0.0f, 300.0f), 2, z});
-            w->AddComponent<BoxCollider>()->size = alongX ? Vector3(len, 4, 0.4f) : Vector3(0.4f, 4, len);
-        }
+        benchsupport::AddWallField(e); // walls away from the straight lane along z = 150
         if (hidden) {
             GameObject* w = e.CreateObject("Blocker");
             w->isStatic = true;

@@ -14,6 +14,8 @@
 #include "src/characters/FirstPrizeScript.h"
 #include "src/game/WindowLink.h"
 
+#include "bench/support/WallField.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -39,22 +41,7 @@ struct School {
         Log::SetEcho(false);
         // The mesh bake's cache goes to a scratch folder, not the working directory.
         Paths::userData = (std::filesystem::temp_directory_path() / "vortelak_bench_firstprize").string();
-        GameObject* floor = e.CreateObject("Floor");
-        floor->isStatic = true;
-        floor->transform().SetPosition({150, -0.5f, 150});
-        floor->AddComponent<BoxCollider>()->size = {300, 1, 300};
-        Random::Seed(42);
-        for (int i = 0; i < 150; ++i) {
-            GameObject* w = e.CreateObject("Wall" + std::to_string(i));
-            w->isStatic = true;
-            const bool alongX = i % 2 == 0;
-            const float len = Random::Range(5.0f, 30.0f);
-            // Walls away from his straight way along z = 150.
-            float z = Random::Range(0.0f, 300.0f);
-            if (z > 140 && z < 160) z += 30;
-            w->transform().SetPosition({Random::Range(0.0f, 300.0f), 2, z});
-            w->AddComponent<BoxCollider>()->size = alongX ? Vector3(len, 4, 0.4f) : Vector3(0.4f, 4, len);
-        }
+        benchsupport::AddWallField(e); // walls away from the straight lane along z = 150
         for (int i = 0; i < 8; ++i) {
             GameObject* w = e.CreateObject("Window" + std::to_string(i));
             w->transform().SetPosition({100 + 0.5f * static_cast<float>(i), 0, 152});
