@@ -48,10 +48,6 @@ protected:
     void Grab(const std::string& shot = "") {
         StepAndRead(rgba_, w_, h_, kShots, shot.empty() ? "" : Shot(shot));
     }
-    Vector2 Centre(GameObject* go) {
-        const auto c = go->GetComponent<RectTransform>()->GetWorldCorners();
-        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-    }
     /// The object (active or not) of that name under `page`.
     GameObject* Under(const std::string& page, const std::string& name) {
         GameObject* p = f_->FindAny(page);

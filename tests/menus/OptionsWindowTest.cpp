@@ -56,14 +56,6 @@ protected:
         StepAndRead(fr.rgba, fr.w, fr.h, kShots, shot);
         return fr;
     }
-    /// The middle of the object's rectangle in screen pixels (from the bottom).
-    Vector2 Centre(const std::string& name) {
-        GameObject* go = f_->FindAny(name);
-        EXPECT_NE(go, nullptr) << name;
-        if (!go) return {0, 0};
-        const auto c = go->GetComponent<RectTransform>()->GetWorldCorners();
-        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
-    }
     void ClickOn(const std::string& name) {
         f_->input().SetMousePosition(Centre(name));
         f_->Step();

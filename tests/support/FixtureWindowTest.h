@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/RectTransform.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -51,6 +52,20 @@ protected:
         if (!shot.empty()) window_->RequestScreenshot(dir + "/" + shot + ".png");
         f_->Step();
         EXPECT_TRUE(gl_->ReadPixels(rgba, w, h));
+    }
+
+    /// The middle of `go`'s rectangle in screen pixels (origin bottom-left); (0, 0) without one.
+    static engine::Vector2 Centre(engine::GameObject* go) {
+        auto* rt = go ? go->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rt) return {0, 0};
+        const auto c = rt->GetWorldCorners();
+        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    }
+    /// The same for the object (active or not) of that name; a test failure when there is none.
+    engine::Vector2 Centre(const std::string& name) {
+        engine::GameObject* go = f_->FindAny(name);
+        EXPECT_NE(go, nullptr) << name;
+        return Centre(go);
     }
 
     std::unique_ptr<engine::Window> window_;

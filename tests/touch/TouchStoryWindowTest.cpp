@@ -97,13 +97,6 @@ protected:
     }
     std::string SceneName() { return f_->engine().activeScene().name(); }
     /// The centre of an interface object on screen, in pixels.
-    static Vector2 CentreOf(GameObject& go) {
-        auto* rt = go.GetComponent<RectTransform>();
-        if (!rt) return {0, 0};
-        Vector2 sum{0, 0};
-        for (const auto& c : rt->GetWorldCorners()) sum += Vector2(c.x, c.y);
-        return sum / 4.0f;
-    }
 
     std::unique_ptr<SdlInputSource> sdl_;
 };
@@ -138,7 +131,7 @@ TEST_F(TouchStory, TouchAloneGoesFromTheScreensToTheFirstNotebook) {
         },
         600));
     Frame();
-    Tap(CentreOf(story->gameObject()));
+    Tap(Centre(&story->gameObject()));
     ASSERT_TRUE(FramesUntil([&] { return SceneName() == "School"; }, 900)) << "still on " << SceneName();
 
     // The school: the on-screen controls show once the switch is awake.
@@ -179,7 +172,7 @@ TEST_F(TouchStory, TouchAloneGoesFromTheScreensToTheFirstNotebook) {
     GameObject* stick = f_->FindAny("Move Stick");
     GameObject* interact = f_->FindAny("Interact");
     ASSERT_TRUE(stick && interact);
-    const Vector2 centre = CentreOf(*stick);
+    const Vector2 centre = Centre(stick);
     const float z0 = ps->transform().position().z;
     Finger(SDL_FINGERDOWN, 0, centre);
     Frame();
@@ -190,9 +183,9 @@ TEST_F(TouchStory, TouchAloneGoesFromTheScreensToTheFirstNotebook) {
         [&] {
             if (gc->notebooks() >= 1) return true;
             if (++frames % 30 == 0) {
-                Finger(SDL_FINGERDOWN, 1, CentreOf(*interact));
+                Finger(SDL_FINGERDOWN, 1, Centre(interact));
                 Frame();
-                Finger(SDL_FINGERUP, 1, CentreOf(*interact));
+                Finger(SDL_FINGERUP, 1, Centre(interact));
             }
             return false;
         },
