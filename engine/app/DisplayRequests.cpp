@@ -1,6 +1,7 @@
 #include "engine/app/DisplayRequests.h"
 
 #include "engine/app/App.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ void ReadDisplayState(const Window& window, DisplayApplied& applied) {
     App::displaySizes = window.DisplaySizes();
 }
 
-void ApplyDisplayRequests(Window& window, DisplayApplied& applied) {
+void ApplyDisplayRequests(Window& window, DisplayApplied& applied, GLRenderer* renderer) {
     // The keys F11 and Alt+Enter switch the mode inside the window; that switch is the player's
     // newest ask.
     if (window.mode() != applied.mode) {
@@ -38,6 +39,10 @@ void ApplyDisplayRequests(Window& window, DisplayApplied& applied) {
     if (vsync != applied.vSyncCount) {
         if (!window.SetVSync(vsync == 1)) App::vSyncCount = window.vsync() ? 1 : 0;
         applied.vSyncCount = window.vsync() ? 1 : 0;
+    }
+    if (renderer && App::renderScale != applied.renderScale) {
+        applied.renderScale = App::renderScale;
+        renderer->SetRenderScale(applied.renderScale);
     }
     App::currentWindowSize = window.size();
 }

@@ -83,7 +83,6 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
     window->screenshotFolder = Paths::userData;
     InstallGLRenderer(engine, *window);
     GLRenderer* renderer = engine.GetSystem<GLRenderer>();
-    float renderScaleApplied = -1;
     UseAudioDevice(engine);
 
     SdlInputSource input;
@@ -117,11 +116,7 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
             input.HandleEvent(e);
         }
         ApplyMouseMode(input, mouseModeApplied);
-        ApplyDisplayRequests(*window, display);
-        if (renderer && App::renderScale != renderScaleApplied) {
-            renderScaleApplied = App::renderScale;
-            renderer->SetRenderScale(renderScaleApplied);
-        }
+        ApplyDisplayRequests(*window, display, renderer);
         ApplyCursor(*window, input);
 
         const auto now = Clock::now();

@@ -3,7 +3,10 @@
 // and the focus reaching Screen.
 #include "engine/app/App.h"
 #include "engine/app/DisplayRequests.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/render/Window.h"
 
 #include <gtest/gtest.h>
@@ -144,4 +147,31 @@ TEST_F(DisplayWindow, FocusEventsReachScreen) {
     window_->HandleEvent(e);
     EXPECT_TRUE(Screen::focused());
     EXPECT_TRUE(window_->focused());
+}
+
+TEST_F(DisplayWindow, TheRenderScaleReachesTheRendererOnlyWhenItChanges) {
+    const float saved = App::renderScale;
+    {
+        Engine e;
+        InstallGLRenderer(e, *window_);
+        auto* gl = e.GetSystem<GLRenderer>();
+        e.CreateObject("Camera")->AddComponent<Camera>();
+        App::renderScale = 0.5f;
+        ApplyDisplayRequests(*window_, applied_, gl);
+        e.Step(1.0 / 60);
+        EXPECT_NEAR(gl->renderScale(), 0.5f, 0.01f);
+        // Set by hand since: an unchanged ask leaves it alone.
+        gl->SetRenderScale(1);
+        ApplyDisplayRequests(*window_, applied_, gl);
+        e.Step(1.0 / 60);
+        EXPECT_FLOAT_EQ(gl->renderScale(), 1.0f);
+        // 0: the renderer picks for the window it draws into.
+        App::renderScale = 0;
+        ApplyDisplayRequests(*window_, applied_, gl);
+        e.Step(1.0 / 60);
+        const Resolution size = window_->size();
+        EXPECT_NEAR(gl->renderScale(),
+                    GLRenderer::AutoRenderScale(gl->softwareRenderer(), size.width, size.height), 0.01f);
+    }
+    App::renderScale = saved;
 }
