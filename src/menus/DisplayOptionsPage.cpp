@@ -42,8 +42,7 @@ void DisplayOptionsPage::Update() { ShowValues(); }
 std::vector<Resolution> DisplayOptionsPage::SizeChoices() {
     std::vector<Resolution> sizes = App::displaySizes;
     const Resolution now = App::currentWindowSize;
-    if (now.width > 0 && now.height > 0 && std::find(sizes.begin(), sizes.end(), now) == sizes.end())
-        sizes.push_back(now);
+    if (now.width > 0 && now.height > 0 && !Offers(sizes, now)) sizes.push_back(now);
     std::sort(sizes.begin(), sizes.end(), [](Resolution a, Resolution b) {
         return a.width * a.height != b.width * b.height ? a.width * a.height > b.width * b.height
                                                         : a.width > b.width;
@@ -68,23 +67,19 @@ void DisplayOptionsPage::NextSize() {
     const std::vector<Resolution> sizes = SizeChoices();
     if (sizes.empty()) return; // headless: nothing to pick from
     DisplayChoice c = CurrentDisplay();
-    auto at = std::find(sizes.begin(), sizes.end(), c.size);
-    c.size = (at == sizes.end() || at + 1 == sizes.end()) ? sizes.front() : *(at + 1);
+    c.size = NextChoice(sizes, c.size);
     Commit(c);
 }
 
 void DisplayOptionsPage::NextCap() {
     DisplayChoice c = CurrentDisplay();
-    auto at = std::find(kFrameCaps.begin(), kFrameCaps.end(), c.frameCap);
-    c.frameCap = (at == kFrameCaps.end() || at + 1 == kFrameCaps.end()) ? kFrameCaps.front() : *(at + 1);
+    c.frameCap = NextChoice(kFrameCaps, c.frameCap);
     Commit(c);
 }
 
 void DisplayOptionsPage::NextRenderScale() {
     DisplayChoice c = CurrentDisplay();
-    auto at = std::find(kRenderScales.begin(), kRenderScales.end(), c.renderScale);
-    c.renderScale =
-        (at == kRenderScales.end() || at + 1 == kRenderScales.end()) ? kRenderScales.front() : *(at + 1);
+    c.renderScale = NextChoice(kRenderScales, c.renderScale);
     Commit(c);
 }
 

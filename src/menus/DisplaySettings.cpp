@@ -35,14 +35,14 @@ DisplayChoice ReadStoredDisplay() {
     }
     c.vsync = Prefs::GetInt(PrefKeys::VSync, 1) != 0;
     const int cap = Prefs::GetInt(PrefKeys::FrameCap, 0);
-    if (std::find(kFrameCaps.begin(), kFrameCaps.end(), cap) != kFrameCaps.end()) {
+    if (Offers(kFrameCaps, cap)) {
         c.frameCap = cap;
     } else {
         Log::Warning("FrameCap in the preferences is " + std::to_string(cap) +
                      ", not one the Display page offers; frames are not capped.");
     }
     const float scale = Prefs::GetFloat(PrefKeys::RenderScale, 0);
-    if (std::find(kRenderScales.begin(), kRenderScales.end(), scale) != kRenderScales.end()) {
+    if (Offers(kRenderScales, scale)) {
         c.renderScale = scale;
     } else {
         Log::Warning("RenderScale in the preferences is " + std::to_string(scale) +
@@ -75,13 +75,8 @@ DisplayChoice CurrentDisplay() {
     // Before the window loop has said (or without one) the screen's size is the best answer.
     if (c.size.width <= 0) c.size = {Screen::width(), Screen::height()};
     c.vsync = App::vSyncCount > 0;
-    c.frameCap = std::find(kFrameCaps.begin(), kFrameCaps.end(), App::targetFrameRate) != kFrameCaps.end()
-                     ? App::targetFrameRate
-                     : 0;
-    c.renderScale =
-        std::find(kRenderScales.begin(), kRenderScales.end(), App::renderScale) != kRenderScales.end()
-            ? App::renderScale
-            : 0;
+    c.frameCap = Offers(kFrameCaps, App::targetFrameRate) ? App::targetFrameRate : 0;
+    c.renderScale = Offers(kRenderScales, App::renderScale) ? App::renderScale : 0;
     return c;
 }
 

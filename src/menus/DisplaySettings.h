@@ -4,6 +4,7 @@
 // page on every change.
 #include "engine/core/Screen.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -25,6 +26,17 @@ inline constexpr std::array<int, 6> kFrameCaps{0, 30, 60, 120, 144, 240};
 /// The 3D resolutions the Display page offers, in its order; 0 lets the renderer pick (full size on a
 /// graphics card, less on a software rasteriser).
 inline constexpr std::array<float, 4> kRenderScales{0.0f, 1.0f, 0.75f, 0.5f};
+
+/// True when `value` is one of `choices`.
+template <class Choices, class T> bool Offers(const Choices& choices, const T& value) {
+    return std::find(choices.begin(), choices.end(), value) != choices.end();
+}
+/// The choice after `value`, back to the first after the last or when `value` is none of them.
+/// `choices` must not be empty.
+template <class Choices, class T> T NextChoice(const Choices& choices, const T& value) {
+    auto at = std::find(choices.begin(), choices.end(), value);
+    return (at == choices.end() || at + 1 == choices.end()) ? choices.front() : *(at + 1);
+}
 
 /// Reads the stored settings; a value out of range is logged and replaced by its default.
 DisplayChoice ReadStoredDisplay();
