@@ -60,18 +60,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "No window: %s\n", error.c_str());
         return 0;
     }
-    // Each figure twice: the cameras at the window's full size, then at the scale a software
-    // rasteriser picks (the interface stays at full size).
-    for (const float scale : {1.0f, 0.0f}) {
+    // Each figure at each scale: by default the cameras at the window's full size, then at the scale
+    // a software rasteriser picks (the interface stays at full size); scales given on the command line
+    // (0 for the picked one) replace the two.
+    std::vector<float> scales = {1.0f, 0.0f};
+    if (argc > 1) {
+        scales.clear();
+        for (int i = 1; i < argc; ++i) scales.push_back(static_cast<float>(std::atof(argv[i])));
+    }
+    double plainEmpty = 0; // the empty frame drawn straight into the window: the ratio's yardstick
+    for (const float scale : scales) {
         double empty = 0, calm = 0, hunt = 0;
         float drawn = 1;
         {
             Engine e;
             InstallGLRenderer(e, *window);
-            e.GetSystem<GLRenderer>()->SetRenderScale(scale);
+            auto* gl = e.GetSystem<GLRenderer>();
+            gl->SetRenderScale(scale);
             e.CreateObject("Camera")->AddComponent<Camera>();
             MeasureFps(e, *window, 0.5, [](int) {});
             empty = MeasureFps(e, *window, 3.0, [](int) {});
+            if (gl->renderScale() >= 0.999f || plainEmpty == 0) plainEmpty = empty;
         }
         {
             Engine e;
@@ -106,8 +115,9 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "cameras at %.2f of the window: empty frame: %.0f fps, calm school: %.0f fps, hunting school: "
-            "%.0f fps, hunt ratio %.2f (target >= 0.25)\n",
-            drawn, empty, calm, hunt, empty > 0 ? hunt / empty : 0.0);
+            "%.0f fps, hunt ratio %.2f to this empty frame, %.2f to the plain one (target >= 0.25)\n",
+            drawn, empty, calm, hunt, empty > 0 ? hunt / empty : 0.0,
+            plainEmpty > 0 ? hunt / plainEmpty : 0.0);
     }
     return 0;
 }

@@ -40,6 +40,7 @@ struct RenderStats {
     int lightmappedDrawn = 0;   ///< static groups drawn with baked light
     int staticCellsVisited = 0; ///< batch cells whose groups were looked at (off-screen ones are not)
     int staticTriangles = 0;    ///< triangles of the static groups drawn
+    int vertexLitDrawn = 0;     ///< draws that took baked lamps per vertex (they have no lightmap)
 };
 
 class GLRenderer : public RenderSystem {
@@ -90,14 +91,16 @@ public:
     float renderScale() const { return sceneScale_; }
     /// Whether the GL driver draws on the processor.
     bool softwareRenderer() const { return software_; }
-    /// The picked scale: 1 on a graphics card; on a software rasteriser as much as keeps the cameras
-    /// under kSoftwarePixelBudget pixels (at least kMinRenderScale).
+    /// The picked scale: 1 on a graphics card; on a software rasteriser the largest of 1, 1/2, 1/3 and
+    /// 1/4 that keeps the cameras under kSoftwarePixelBudget pixels (1/4 when none does).
     static float AutoRenderScale(bool software, int width, int height);
+    /// True when 1 / scale is a whole number (to a thousandth): the scene is stretched unfiltered.
+    static bool IsWholeFraction(float scale);
     /// True for the names GL_RENDERER gives software rasterisers (llvmpipe, softpipe, ...).
     static bool IsSoftwareRenderer(const char* rendererName);
-    /// Pixels a software rasteriser shades for the cameras per frame, at most (0.39 of 1280 x 720: 800 x
-    /// 450).
-    static constexpr double kSoftwarePixelBudget = 360000;
+    /// Pixels a software rasteriser shades for the cameras per frame, at most: 800 x 600 is drawn whole,
+    /// 1280 x 720 at a half.
+    static constexpr double kSoftwarePixelBudget = 480000;
     static constexpr float kMinRenderScale = 0.25f;
 
 private:
@@ -143,7 +146,8 @@ private:
         kSmoothNormals = 512, // normals vary over a triangle (they need normalising per pixel)
         kLightmap = 2048      // a static group with baked light
     };
-    /// Point-light counts compiled into variants (bits 12 and up hold the index + 1).
+    /// Point-light counts compiled into variants (bits 12 to 14 hold the index + 1 of the lights per pixel,
+    /// bits 16 to 18 that of the lights per vertex).
     static constexpr int kLightBuckets[] = {1, 2, 4, 8, 16};
 
     /// One camera this frame: what it sees of the static batch, found before anything is drawn.
@@ -214,10 +218,19 @@ private:
     void CullLights(const Frustum& frustum);
     /// `geometryBits` is kVertexColor, kSmoothNormals and kLightmap as the drawn vertices need.
     void SetMaterial(const Material& m, const Vector3& boundsMin, const Vector3& boundsMax, int geometryBits);
-    /// Picks the point lights nearest to a box into pointPos_/pointColor_; returns how many.
-    int SelectLights(const Vector3& mn, const Vector3& mx, bool skipBaked);
-    /// Binds the scene program variant (bits | fog mode << 4 | light bucket << 12), compiling it on first
-    /// use.
+    /// Lights looked at per draw, at most.
+    static constexpr int kMaxPicks = 64;
+    /// Baked lamps a draw without a lightmap still takes per pixel (the nearest).
+    static constexpr int kNearLampsPerPixel = 2;
+    /// The frame lights in view that reach a box, baked or not, nearest first, into `out` (room for
+    /// kMaxPicks); returns how many.
+    int NearestLights(const Vector3& mn, const Vector3& mx, bool baked, int* out) const;
+    /// Writes the first kMaxPointLights of `lights` (frame light indices) into `pos` (x, y, z,
+    /// 1 / range²) and `color`, padded to their bucket with lights that reach nothing; returns the
+    /// bucket index + 1 (0 for none).
+    int PackLights(const int* lights, int n, float* pos, float* color) const;
+    /// Binds the scene program variant (bits | fog mode << 4 | pixel-light bucket << 12 | vertex-light
+    /// bucket << 16), compiling it on first use.
     Program& UseScene(int bits);
 
     // A camera's pass (GLRendererScene.cpp).
@@ -254,9 +267,8 @@ private:
     Program* current_ = nullptr;
     CameraUniforms camU_;
     uint64_t cameraStamp_ = 0;
-    int pointCount_ = 0;
-    float pointPos_[64] = {};
-    float pointColor_[48] = {};
+    float pointPos_[64] = {}, pointColor_[48] = {};   ///< lit per pixel
+    float vpointPos_[64] = {}, vpointColor_[48] = {}; ///< lit per vertex
     uint32_t skyVao_ = 0;
     uint32_t streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     uint32_t overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;

@@ -47,33 +47,46 @@ void GLRenderer::CullLights(const Frustum& frustum) {
     }
 }
 
-int GLRenderer::SelectLights(const Vector3& mn, const Vector3& mx, bool skipBaked) {
+int GLRenderer::NearestLights(const Vector3& mn, const Vector3& mx, bool baked, int* out) const {
     struct Pick {
         float d;
         int i;
     };
-    Pick picks[64];
+    Pick picks[kMaxPicks];
     int n = 0;
-    for (size_t c = 0; c < cameraLights_.size() && n < 64; ++c) {
+    for (size_t c = 0; c < cameraLights_.size() && n < kMaxPicks; ++c) {
         const int i = cameraLights_[c];
-        if (skipBaked && frameLights_[i].baked) continue;
+        if (frameLights_[i].baked != baked) continue;
         const float d = BoxDistance(frameLights_[i].position, mn, mx);
         if (d < frameLights_[i].range) picks[n++] = {d, i};
     }
     std::sort(picks, picks + n, [](const Pick& a, const Pick& b) { return a.d < b.d; });
-    n = std::min(n, glsl::kMaxPointLights);
-    for (int k = 0; k < n; ++k) {
-        const PointLight& l = frameLights_[picks[k].i];
-        pointPos_[k * 4 + 0] = l.position.x;
-        pointPos_[k * 4 + 1] = l.position.y;
-        pointPos_[k * 4 + 2] = l.position.z;
-        pointPos_[k * 4 + 3] = 1.0f / (l.range * l.range);
-        pointColor_[k * 3 + 0] = l.color.x;
-        pointColor_[k * 3 + 1] = l.color.y;
-        pointColor_[k * 3 + 2] = l.color.z;
-    }
-    pointCount_ = n;
+    for (int k = 0; k < n; ++k) out[k] = picks[k].i;
     return n;
+}
+
+int GLRenderer::PackLights(const int* lights, int n, float* pos, float* color) const {
+    n = std::min(n, glsl::kMaxPointLights);
+    if (n <= 0) return 0;
+    for (int k = 0; k < n; ++k) {
+        const PointLight& l = frameLights_[lights[k]];
+        pos[k * 4 + 0] = l.position.x;
+        pos[k * 4 + 1] = l.position.y;
+        pos[k * 4 + 2] = l.position.z;
+        pos[k * 4 + 3] = 1.0f / (l.range * l.range);
+        color[k * 3 + 0] = l.color.x;
+        color[k * 3 + 1] = l.color.y;
+        color[k * 3 + 2] = l.color.z;
+    }
+    int bucket = 0;
+    while (kLightBuckets[bucket] < n) ++bucket;
+    // Unused slots get a light too small to reach anything.
+    for (int k = n; k < kLightBuckets[bucket]; ++k) {
+        pos[k * 4 + 0] = pos[k * 4 + 1] = pos[k * 4 + 2] = 1e9f;
+        pos[k * 4 + 3] = 1e6f;
+        color[k * 3 + 0] = color[k * 3 + 1] = color[k * 3 + 2] = 0;
+    }
+    return bucket + 1;
 }
 
 GLRenderer::Program& GLRenderer::UseScene(int bits) {
@@ -86,8 +99,9 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
         defs += "#define TWOSIDED " + std::to_string((bits & kTwoSided) ? 1 : 0) + "\n";
         defs += "#define VCOLOR " + std::to_string((bits & kVertexColor) ? 1 : 0) + "\n";
         defs += "#define SMOOTH " + std::to_string((bits & kSmoothNormals) ? 1 : 0) + "\n";
-        const int bucket = (bits >> 12) & 7;
+        const int bucket = (bits >> 12) & 7, vbucket = (bits >> 16) & 7;
         defs += "#define POINTS " + std::to_string(bucket ? kLightBuckets[bucket - 1] : 0) + "\n";
+        defs += "#define VPOINTS " + std::to_string(vbucket ? kLightBuckets[vbucket - 1] : 0) + "\n";
         defs += "#define FOG " + std::to_string((bits >> 4) & 3) + "\n";
         defs += "#define VEMIT " + std::to_string((bits & kVertexEmission) ? 1 : 0) + "\n";
         defs += "#define LMAP " + std::to_string((bits & kLightmap) ? 1 : 0) + "\n";
@@ -121,20 +135,22 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
 
 void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3& mx, int geometryBits) {
     const bool lightmapped = (geometryBits & kLightmap) && !m.unlit;
-    const int n = m.unlit ? 0 : SelectLights(mn, mx, lightmapped);
-    int bucket = 0, slots = 0;
-    if (n > 0)
-        while (kLightBuckets[bucket] < n) ++bucket;
-    if (n > 0) slots = kLightBuckets[bucket++];
-    // Unused slots get a light too small to reach anything.
-    for (int k = n; k < slots; ++k) {
-        pointPos_[k * 4 + 0] = pointPos_[k * 4 + 1] = pointPos_[k * 4 + 2] = 1e9f;
-        pointPos_[k * 4 + 3] = 1e6f;
-        pointColor_[k * 3 + 0] = pointColor_[k * 3 + 1] = pointColor_[k * 3 + 2] = 0;
+    // Lamps that move or were never baked light every pixel. The baked ones are in the lightmap; what
+    // has none (doors, things that move) takes the nearest of them per pixel, where their bright spot
+    // shows on a large face, and the rest at its corners: they are many, and far enough to be smooth.
+    int bucket = 0, vbucket = 0;
+    if (!m.unlit) {
+        int pixel[kMaxPicks * 2], baked[kMaxPicks];
+        int np = NearestLights(mn, mx, false, pixel);
+        const int nb = lightmapped ? 0 : NearestLights(mn, mx, true, baked);
+        const int nearCount = std::min(nb, kNearLampsPerPixel);
+        for (int k = 0; k < nearCount; ++k) pixel[np++] = baked[k];
+        bucket = PackLights(pixel, np, pointPos_, pointColor_);
+        vbucket = PackLights(baked + nearCount, nb - nearCount, vpointPos_, vpointColor_);
     }
     const int bits = (camU_.fogMode << 4) | (m.unlit ? 0 : kLit) | (m.mainTexture ? kTex : 0) |
                      (m.alphaCutoff > 0 ? kCutoff : 0) | (m.doubleSided ? kTwoSided : 0) | (bucket << 12) |
-                     (geometryBits & (kVertexColor | kSmoothNormals | kLightmap));
+                     (vbucket << 16) | (geometryBits & (kVertexColor | kSmoothNormals | kLightmap));
     Program& p = UseScene(bits);
     glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
     glActiveTexture(GL_TEXTURE0);
@@ -150,9 +166,14 @@ void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
-    if (slots > 0) {
-        glUniform4fv(p.U("uPointPos"), slots, pointPos_);
-        glUniform3fv(p.U("uPointColor"), slots, pointColor_);
+    if (bucket > 0) {
+        glUniform4fv(p.U("uPointPos"), kLightBuckets[bucket - 1], pointPos_);
+        glUniform3fv(p.U("uPointColor"), kLightBuckets[bucket - 1], pointColor_);
+    }
+    if (vbucket > 0) {
+        ++stats_.vertexLitDrawn;
+        glUniform4fv(p.U("uVPointPos"), kLightBuckets[vbucket - 1], vpointPos_);
+        glUniform3fv(p.U("uVPointColor"), kLightBuckets[vbucket - 1], vpointColor_);
     }
     if (lightmapped) {
         glActiveTexture(GL_TEXTURE1);

@@ -26,7 +26,17 @@ bool GLRenderer::IsSoftwareRenderer(const char* rendererName) {
 float GLRenderer::AutoRenderScale(bool software, int width, int height) {
     const double pixels = static_cast<double>(width) * height;
     if (!software || pixels <= kSoftwarePixelBudget) return 1.0f;
-    return std::clamp(static_cast<float>(std::sqrt(kSoftwarePixelBudget / pixels)), kMinRenderScale, 1.0f);
+    // A whole fraction, so each scene pixel covers a square of window pixels and is stretched without
+    // blur (and without the cost of filtering).
+    for (int k = 2; k <= 4; ++k)
+        if (pixels / (k * k) <= kSoftwarePixelBudget) return 1.0f / static_cast<float>(k);
+    return kMinRenderScale;
+}
+
+bool GLRenderer::IsWholeFraction(float scale) {
+    if (!(scale > 0)) return false;
+    const float k = 1.0f / scale;
+    return std::abs(k - std::round(k)) < 1e-3f;
 }
 
 void GLRenderer::SetRenderScale(float scale) {
@@ -52,8 +62,10 @@ bool GLRenderer::BeginSceneTarget(int vw, int vh, int& sw, int& sh) {
         }
         glBindTexture(GL_TEXTURE_2D, targetColor_);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // At a whole fraction a scene pixel is a square of window pixels; between them, filtered.
+        const GLint filter = IsWholeFraction(s) ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         // Clamped: a software sampler wraps a texture of any size the slow way.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

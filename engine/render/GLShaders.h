@@ -6,11 +6,13 @@ namespace engine::glsl {
 inline constexpr int kMaxPointLights = 16;
 
 // The scene programs are compiled in variants: LIT, TEX, CUTOFF, TWOSIDED, VCOLOR, SMOOTH, POINTS (a light
-// count), VEMIT, LMAP (baked light from a second texture, scaled by LMAP_RANGE) and FOG (0 none, 1 linear,
-// 2 exponential, 3 exponential squared) are defined before both texts (see GLRenderer::UseScene). What is
-// linear over a triangle is worked out per vertex: the sun's cosine (exact on flat faces) and the fog's
-// distance, taken along the view as depth, which the interpolation carries exactly. On a software rasteriser
-// every operation per pixel counts.
+// count, lit per pixel), VPOINTS (a light count, lit per vertex), VEMIT, LMAP (baked light from a second
+// texture, scaled by LMAP_RANGE) and FOG (0 none, 1 linear, 2 exponential, 3 exponential squared) are
+// defined before both texts (see GLRenderer::UseScene). What is linear over a triangle is worked out per
+// vertex: the sun's cosine (exact on flat faces) and the fog's distance, taken along the view as depth,
+// which the interpolation carries exactly. The lamps that are in the lightmap light what is not (doors,
+// things that move) per vertex: on a software rasteriser every operation per pixel counts, and those
+// lamps are many.
 inline constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -37,6 +39,11 @@ out vec3 vNormal;
 #if LIT && POINTS > 0
 out vec3 vWorld;
 #endif
+#if LIT && VPOINTS > 0
+uniform vec4 uVPointPos[16];
+uniform vec3 uVPointColor[16];
+out vec3 vLamps;
+#endif
 #if FOG > 0
 out float vFog;
 #endif
@@ -56,6 +63,22 @@ void main() {
 #endif
 #if LIT && POINTS > 0
     vWorld = w.xyz;
+#endif
+#if LIT && VPOINTS > 0
+    // The per-pixel falloff below, at the corners; a two-sided face takes the light on either side.
+    vec3 vn = normalize(n);
+    vLamps = vec3(0.0);
+    for (int i = 0; i < VPOINTS; ++i) {
+        vec3 d = uVPointPos[i].xyz - w.xyz;
+        float d2 = max(dot(d, d), 1e-6);
+        float x = d2 * uVPointPos[i].w;
+#if TWOSIDED
+        float c = abs(dot(vn, d));
+#else
+        float c = max(dot(vn, d), 0.0);
+#endif
+        vLamps += uVPointColor[i] * (clamp(5.0 - 5.0 * x, 0.0, 1.0) * c / (sqrt(d2) * (1.0 + 25.0 * x)));
+    }
 #endif
     gl_Position = uViewProj * w;
 #if FOG == 1
@@ -82,6 +105,9 @@ in vec3 vNormal;
 #endif
 #if LIT && POINTS > 0
 in vec3 vWorld;
+#endif
+#if LIT && VPOINTS > 0
+in vec3 vLamps;
 #endif
 #if FOG > 0
 in float vFog;
@@ -119,6 +145,9 @@ void main() {
 #if LMAP
     vec3 baked = texture(uLightmap, vUV2).rgb; // stored as the square root, for precision in the dark
     light += baked * baked * LMAP_RANGE;
+#endif
+#if VPOINTS > 0
+    light += vLamps;
 #endif
 #if POINTS > 0
 #if SMOOTH

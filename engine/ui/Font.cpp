@@ -28,8 +28,9 @@ struct AtlasState {
     Face faces[2];
     std::shared_ptr<Texture> texture;
     std::unordered_map<uint64_t, Glyph> glyphs;
-    int size = kFirstAtlasSize;         // texels a side
-    int penX = 0, penY = 0, shelfH = 0; // shelf packer, rows from the top
+    std::unordered_map<uint64_t, OutlineGlyph> outlines; // by source texel, size and radius
+    int size = kFirstAtlasSize;                          // texels a side
+    int penX = 0, penY = 0, shelfH = 0;                  // shelf packer, rows from the top
     uint64_t generation = 1;
 };
 
@@ -111,6 +112,7 @@ void ResetAtlas(int size) {
         a.texture->Touch();
     }
     a.glyphs.clear();
+    a.outlines.clear();
     a.penX = 4 + kPad;
     a.penY = 0;
     a.shelfH = 4;
@@ -205,6 +207,69 @@ const Glyph& Fonts::GetGlyph(FontFace face, int pixelSize, uint32_t cp) {
         g.uvMax = {static_cast<float>(ax + w) / size, static_cast<float>(ay + h) / size};
     }
     return A().glyphs.emplace(key, g).first->second;
+}
+
+const OutlineGlyph& Fonts::GetOutline(Vector2 uvMin, Vector2 uvMax, float radius) {
+    static const OutlineGlyph kNone;
+    if (!A().texture || !std::isfinite(radius) || radius <= 0) return kNone;
+    const int size = A().size;
+    const int sx = static_cast<int>(std::lround(uvMin.x * size)),
+              sy = static_cast<int>(std::lround(uvMin.y * size));
+    const int sw = static_cast<int>(std::lround(uvMax.x * size)) - sx;
+    const int sh = static_cast<int>(std::lround(uvMax.y * size)) - sy;
+    if (sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > size || sy + sh > size) return kNone;
+    // Quarter pixels: close enough for an edge, and a label drawn at one size shares its glyphs.
+    const int quarters = std::clamp(static_cast<int>(std::lround(radius * 4)), 1, kMaxOutlineRadius * 4);
+    const uint64_t key = (static_cast<uint64_t>(sx) << 44) | (static_cast<uint64_t>(sy) << 32) |
+                         (static_cast<uint64_t>(sw) << 22) | (static_cast<uint64_t>(sh) << 12) |
+                         static_cast<uint64_t>(quarters);
+    auto it = A().outlines.find(key);
+    if (it != A().outlines.end()) return it->second;
+
+    const float r = static_cast<float>(quarters) / 4.0f;
+    const int pad = static_cast<int>(std::ceil(r + 1.0f));
+    const int w = sw + 2 * pad, h = sh + 2 * pad;
+    int ax = 0, ay = 0;
+    if (!Place(w, h, ax, ay)) {
+        // Full: grow (the labels lay themselves out again on the new generation) and draw no edge
+        // this frame, since the glyph it would be grown from is gone.
+        if (A().size < kMaxAtlasSize) ResetAtlas(std::min(A().size * 2, kMaxAtlasSize));
+        return kNone;
+    }
+    // A disc stamp: full coverage out to the radius, fading over one more pixel.
+    const int reach = pad;
+    std::vector<float> stamp(static_cast<size_t>(2 * reach + 1) * (2 * reach + 1));
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            stamp[static_cast<size_t>(dy + reach) * (2 * reach + 1) + (dx + reach)] =
+                std::clamp(r + 1.0f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+    std::vector<float> grown(static_cast<size_t>(w) * h, 0.0f);
+    auto& px = A().texture->mutablePixels();
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const float c = px[(static_cast<size_t>(sy + y) * size + (sx + x)) * 4 + 3] / 255.0f;
+            if (c <= 0) continue; // most of a glyph's box is empty
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    float& o = grown[static_cast<size_t>(y + pad + dy) * w + (x + pad + dx)];
+                    o = std::max(o,
+                                 c * stamp[static_cast<size_t>(dy + reach) * (2 * reach + 1) + (dx + reach)]);
+                }
+        }
+    // The rim as dense as two glyph edges laid over each other, like the copies it replaces.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float g = grown[static_cast<size_t>(y) * w + x];
+            px[(static_cast<size_t>(ay + y) * size + (ax + x)) * 4 + 3] =
+                static_cast<uint8_t>(std::lround((1.0f - (1.0f - g) * (1.0f - g)) * 255.0f));
+        }
+    A().texture->Touch();
+    OutlineGlyph o;
+    o.present = true;
+    o.pad = static_cast<float>(pad);
+    o.uvMin = {static_cast<float>(ax) / size, static_cast<float>(ay) / size};
+    o.uvMax = {static_cast<float>(ax + w) / size, static_cast<float>(ay + h) / size};
+    return A().outlines.emplace(key, o).first->second;
 }
 
 float Fonts::Kerning(FontFace face, float pixelSize, uint32_t a, uint32_t b) {

@@ -24,6 +24,17 @@ struct Glyph {
     Vector2 uvMax{0, 0};
 };
 
+/// A glyph grown by a radius, for the edge drawn under it: one quad instead of copies all round.
+struct OutlineGlyph {
+    bool present = false; ///< made (false: no room in the atlas this frame, or nothing to grow)
+    float pad = 0;        ///< pixels it reaches past the glyph's bitmap on each side
+    Vector2 uvMin{0, 0};  ///< atlas coordinates of the top-left (v = 0 at the top row)
+    Vector2 uvMax{0, 0};
+};
+
+/// Widest edge the atlas grows glyphs by, pixels.
+inline constexpr int kMaxOutlineRadius = 8;
+
 struct FontMetrics {
     float ascent = 0;  ///< above the baseline, pixels
     float descent = 0; ///< below the baseline, pixels (negative)
@@ -43,6 +54,10 @@ public:
     static FontMetrics Metrics(FontFace face, float pixelSize);
     /// The glyph of `codepoint` at a whole pixel size; rasterised into the atlas on first use.
     static const Glyph& GetGlyph(FontFace face, int pixelSize, uint32_t codepoint);
+    /// The glyph whose bitmap lies at atlas rectangle [uvMin, uvMax], grown by `radius` pixels (taken to
+    /// the quarter pixel, at most kMaxOutlineRadius) with a one-pixel soft rim; made in the atlas on
+    /// first use.
+    static const OutlineGlyph& GetOutline(Vector2 uvMin, Vector2 uvMax, float radius);
     /// Kerning between two characters in pixels.
     static float Kerning(FontFace face, float pixelSize, uint32_t a, uint32_t b);
     /// The shared atlas texture (white RGB, coverage in alpha).

@@ -65,33 +65,26 @@ Vector2 Text::preferredSize() {
 
 void Text::DrawOutline(DrawList2D& list, const UiDrawState& s, const TextLayoutResult& l) {
     if (outlineWidth <= 0 || outlineColor.a <= 0) return;
-    // Copies of each glyph pushed out in eight directions, one ring per pixel of width (up to four)
-    // so a wide edge has no gaps between the copies and the glyph.
-    const float pixels = outlineWidth * std::max(s.pixelScale, 1e-4f);
-    const int rings = std::clamp(static_cast<int>(std::ceil(pixels)), 1, 4);
-    constexpr float kDiagonal = 0.70710678f;
-    const Vector2 directions[8] = {{1, 0},
-                                   {-1, 0},
-                                   {0, 1},
-                                   {0, -1},
-                                   {kDiagonal, kDiagonal},
-                                   {-kDiagonal, kDiagonal},
-                                   {kDiagonal, -kDiagonal},
-                                   {-kDiagonal, -kDiagonal}};
+    // One quad a glyph, from the glyph grown in the atlas: a software rasteriser pays for every pixel
+    // of every copy, and copies pushed out all round cost eight or more times the label.
     const auto& atlas = Fonts::atlas();
+    const float atlasSize = static_cast<float>(atlas->width());
     const Color edge = outlineColor * Color(1, 1, 1, tint.a * s.alpha);
-    for (int ring = 1; ring <= rings; ++ring) {
-        const float r = outlineWidth * static_cast<float>(ring) / static_cast<float>(rings);
-        for (const Vector2& d : directions) {
-            const Vector2 o = d * r;
-            for (const LaidGlyph& g : l.glyphs)
-                AddLocalQuad(list, atlas, s, g.min + o, g.max + o, g.uvMin, g.uvMax,
-                             edge * Color(1, 1, 1, g.color.a), g.italic ? 0.2f : 0.0f, g.baseline + o.y);
-            for (const LaidGlyph& u : l.underlines)
-                AddLocalQuad(list, atlas, s, u.min + o, u.max + o, u.uvMin, u.uvMax,
-                             edge * Color(1, 1, 1, u.color.a));
-        }
+    for (const LaidGlyph& g : l.glyphs) {
+        const float bitmapWidth = (g.uvMax.x - g.uvMin.x) * atlasSize;
+        if (bitmapWidth <= 0 || g.max.x <= g.min.x) continue;
+        const float unitsPerPixel = (g.max.x - g.min.x) / bitmapWidth; // the bitmap's pixels, as laid out
+        const OutlineGlyph& o = Fonts::GetOutline(g.uvMin, g.uvMax, outlineWidth / unitsPerPixel);
+        if (!o.present) continue;
+        const Vector2 pad(o.pad * unitsPerPixel);
+        AddLocalQuad(list, atlas, s, g.min - pad, g.max + pad, o.uvMin, o.uvMax,
+                     edge * Color(1, 1, 1, g.color.a), g.italic ? 0.2f : 0.0f, g.baseline);
     }
+    // An underline is a bar: its edge is the bar made wider.
+    const Vector2 grow(outlineWidth);
+    for (const LaidGlyph& u : l.underlines)
+        AddLocalQuad(list, atlas, s, u.min - grow, u.max + grow, u.uvMin, u.uvMax,
+                     edge * Color(1, 1, 1, u.color.a));
 }
 
 void Text::Draw(DrawList2D& list, const UiDrawState& s) {

@@ -364,6 +364,44 @@ TEST_F(RenderWindow, BakedLampLooksLikeThePerPixelLampAndAMovedOneGoesBackToPixe
         gl->SaveScreenshot(std::string(dir) + "/lightmap.png");
 }
 
+TEST_F(RenderWindow, WhatMovesTakesTheFarBakedLampsAtItsCornersAndLooksAsItDidPerPixel) {
+    Camera* cam = MakeCamera();
+    cam->transform().SetPosition({0, 2, -6});
+    RenderSettings::ambientLight = Color(0.15f, 0.15f, 0.15f, 1);
+    MakeBox("Floor", {0, -0.1f, 6}, {16, 0.2f, 16}, Color(0.9f, 0.9f, 0.9f, 1), true);
+    // A door (it moves, so it has no lightmap) with its face to the camera and lamps before it: two
+    // near ones, whose bright spots must show, and two farther off.
+    MakeBox("Door", {0, 2, 4}, {4, 4, 0.2f}, Color(0.9f, 0.9f, 0.9f, 1));
+    std::vector<GameObject*> lamps;
+    for (const Vector3& at :
+         {Vector3{0.5f, 2.5f, 2}, Vector3{-1.5f, 1, 2.5f}, Vector3{-4, 3, 0}, Vector3{4, 1, -1}}) {
+        GameObject* go = engine->CreateObject("Lamp");
+        go->transform().SetPosition(at);
+        auto* lamp = go->AddComponent<Light>();
+        lamp->color = Color(1, 0.7f, 0.3f, 1);
+        lamp->intensity = 1.2f;
+        lamp->range = 9;
+        lamps.push_back(go);
+    }
+    const std::vector<Vector3> spots = {{0, 2, 3.89f},        {0.5f, 2.5f, 3.89f}, {-1.5f, 1, 3.89f},
+                                        {-1.5f, 3.5f, 3.89f}, {1.5f, 0.5f, 3.89f}, {1.8f, 3.8f, 3.89f}};
+    Frame();
+    EXPECT_EQ(gl->stats().vertexLitDrawn, 0) << "moving lamps are lit per pixel";
+    std::vector<Rgb> perPixel;
+    for (const Vector3& p : spots) perPixel.push_back(AtWorld(*cam, p));
+    EXPECT_GT(perPixel[1].r, perPixel[5].r + 40) << "a bright spot under the nearest lamp";
+
+    for (GameObject* go : lamps) go->isStatic = true;
+    Frame();
+    ASSERT_EQ(gl->bakedLightCount(), lamps.size());
+    EXPECT_GE(gl->stats().vertexLitDrawn, 1);
+    for (size_t i = 0; i < spots.size(); ++i) {
+        SCOPED_TRACE("spot " + std::to_string(i));
+        EXPECT_RGB_NEAR(AtWorld(*cam, spots[i]), perPixel[i].r, perPixel[i].g, perPixel[i].b, 12);
+    }
+    EXPECT_GT(AtWorld(*cam, spots[1]).r, AtWorld(*cam, spots[5]).r + 40) << "the bright spot stays";
+}
+
 TEST_F(RenderWindow, OnlyStaticCellsInViewAreVisitedAndVisibilityStaysExact) {
     // Static boxes in the middle of 100-unit cells over 1000 × 1000, some moving boxes and sprites
     // among them, and a camera that sees 150 units.
@@ -435,12 +473,19 @@ TEST(RenderScale, PickedForASoftwareRasteriserOnly) {
     } cases[] = {
         {false, 1920, 1080, 1.0f}, // a graphics card draws every pixel
         {true, 640, 480, 1.0f},    // under the budget
-        {true, 1280, 720, 0.625f}, {true, 800, 600, 0.8660f},
+        {true, 800, 600, 1.0f},    // just at it
+        {true, 801, 600, 0.5f},    // a whole fraction, never a blurred in-between
+        {true, 1280, 720, 0.5f},   {true, 1920, 1080, 1.0f / 3},
         {true, 7680, 4320, 0.25f}, // never below a quarter
         {true, 0, 0, 1.0f},
     };
-    for (const Case& c : cases)
-        EXPECT_NEAR(GLRenderer::AutoRenderScale(c.software, c.w, c.h), c.scale, 1e-3) << c.w << " x " << c.h;
+    for (const Case& c : cases) {
+        const float picked = GLRenderer::AutoRenderScale(c.software, c.w, c.h);
+        EXPECT_NEAR(picked, c.scale, 1e-3) << c.w << " x " << c.h;
+        EXPECT_TRUE(GLRenderer::IsWholeFraction(picked)) << c.w << " x " << c.h;
+    }
+    EXPECT_FALSE(GLRenderer::IsWholeFraction(0.75f));
+    EXPECT_FALSE(GLRenderer::IsWholeFraction(0));
     EXPECT_TRUE(GLRenderer::IsSoftwareRenderer("llvmpipe (LLVM 15.0.6, 256 bits)"));
     EXPECT_TRUE(GLRenderer::IsSoftwareRenderer("softpipe"));
     EXPECT_FALSE(GLRenderer::IsSoftwareRenderer("NVIDIA GeForce RTX 3060/PCIe/SSE2"));
@@ -472,6 +517,22 @@ TEST_F(RenderWindow, SmallerSceneTargetFillsTheWindowAndLeavesTheOverlaySharp) {
         EXPECT_RGB_NEAR(At(59, 59), 0, 255, 255, 2);
         EXPECT_RGB_NEAR(At(9, 35), 26, 26, 77, 3);
         EXPECT_RGB_NEAR(At(60, 35), 26, 26, 77, 3);
+        // A whole fraction stretches unfiltered: across the box's edge the window shows squares of
+        // one colour each, never a blend between box and background.
+        const int k = static_cast<int>(std::lround(1 / scale));
+        const float row = std::floor(cam->WorldToScreenPoint({0, 2, -1}).y) + 0.5f;
+        int edges = 0;
+        for (int x = 0; x + k <= w; x += k) {
+            const Rgb first = At(static_cast<float>(x), row);
+            for (int i = 1; i < k; ++i) {
+                const Rgb next = At(static_cast<float>(x + i), row);
+                EXPECT_EQ(next.r, first.r) << "column " << x + i;
+            }
+            const Rgb after = At(static_cast<float>(x + k), row);
+            if (std::abs(after.r - first.r) > 100) ++edges;
+            EXPECT_TRUE(std::abs(first.r - 26) <= 3 || std::abs(first.r - full.r) <= 3) << "column " << x;
+        }
+        EXPECT_GE(edges, 2) << "the row crosses the box";
     }
     // Back to the window's size; a nonsense scale picks one instead of breaking the frame.
     gl->SetRenderScale(1);

@@ -250,7 +250,7 @@ TEST_F(UiFixture, TextLabelDrawsGlyphsWithAlpha) {
     EXPECT_TRUE(UiSystem::Get()->drawList().vertices.empty());
 }
 
-TEST_F(UiFixture, TextOutlineDrawsEdgeCopiesUnderTheGlyphs) {
+TEST_F(UiFixture, TextOutlineDrawsOneGrownGlyphUnderEachGlyph) {
     if (!Fonts::Available(FontFace::Regular)) GTEST_SKIP() << "no DejaVu Sans";
     RectTransform* rt = Rect("Label", {0, 0}, {300, 50});
     Text* t = rt->gameObject().AddComponent<Text>();
@@ -260,11 +260,21 @@ TEST_F(UiFixture, TextOutlineDrawsEdgeCopiesUnderTheGlyphs) {
     t->outlineColor = {0, 0, 0.2f, 0.8f};
     struct Case {
         float width, canvasScale;
-        int rings;
-        float reachPixels;
+        float radiusPixels; ///< how far the edge is solid past the glyph
     };
-    // A ring per pixel of width, at most four; the width is in canvas units.
-    const Case cases[] = {{0, 1, 0, 0}, {1, 1, 1, 1}, {2, 1, 2, 2}, {2, 2, 4, 4}, {8, 1, 4, 8}};
+    // The width is in canvas units, and at most eight pixels.
+    const Case cases[] = {{0, 1, 0}, {1, 1, 1}, {2, 1, 2}, {2, 2, 4}, {1.3f, 1, 1.25f}, {12, 1, 8}};
+    auto box = [](const DrawList2D& dl, size_t quad, Vector2& mn, Vector2& mx, Vector2& uvMin,
+                  Vector2& uvMax) {
+        mn = uvMin = Vector2(1e9f);
+        mx = uvMax = Vector2(-1e9f);
+        for (size_t v = quad * 4; v < quad * 4 + 4; ++v) {
+            mn = glm::min(mn, dl.vertices[v].position);
+            mx = glm::max(mx, dl.vertices[v].position);
+            uvMin = glm::min(uvMin, dl.vertices[v].uv);
+            uvMax = glm::max(uvMax, dl.vertices[v].uv);
+        }
+    };
     for (const Case& c : cases) {
         t->outlineWidth = c.width;
         auto* scaler = canvasObject->GetComponent<CanvasScaler>();
@@ -273,7 +283,7 @@ TEST_F(UiFixture, TextOutlineDrawsEdgeCopiesUnderTheGlyphs) {
         scaler->scaleFactor = c.canvasScale;
         Frame();
         const DrawList2D& dl = UiSystem::Get()->drawList();
-        const size_t glyphs = 2, edgeQuads = glyphs * 8 * static_cast<size_t>(c.rings);
+        const size_t glyphs = 2, edgeQuads = c.width > 0 ? glyphs : 0;
         ASSERT_EQ(dl.vertices.size(), (edgeQuads + glyphs) * 4) << "width " << c.width;
         // The edge comes first (underneath), in its own colour faded by the label's alpha.
         for (size_t v = 0; v < edgeQuads * 4; ++v) {
@@ -282,20 +292,40 @@ TEST_F(UiFixture, TextOutlineDrawsEdgeCopiesUnderTheGlyphs) {
         }
         for (size_t v = edgeQuads * 4; v < dl.vertices.size(); ++v)
             EXPECT_FLOAT_EQ(dl.vertices[v].color.r, 1.0f);
-        // The copies reach out by the width in pixels on every side of the glyph.
-        const Vector2 glyphMin = dl.vertices[edgeQuads * 4].position;
-        float left = 0, right = 0, down = 0, up = 0;
-        for (size_t q = 0; q < edgeQuads; q += glyphs) {
-            const Vector2 d = dl.vertices[q * 4].position - glyphMin;
-            left = std::min(left, d.x);
-            right = std::max(right, d.x);
-            down = std::min(down, d.y);
-            up = std::max(up, d.y);
+        if (edgeQuads == 0) continue;
+        const auto& px = Fonts::atlas()->pixels();
+        const float size = static_cast<float>(Fonts::atlas()->width());
+        auto alphaAt = [&](Vector2 uv) {
+            const int x = static_cast<int>(uv.x * size), y = static_cast<int>(uv.y * size);
+            return px[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4 + 3];
+        };
+        for (size_t g = 0; g < glyphs; ++g) {
+            Vector2 emn, emx, euv0, euv1, gmn, gmx, guv0, guv1;
+            box(dl, g, emn, emx, euv0, euv1);
+            box(dl, edgeQuads + g, gmn, gmx, guv0, guv1);
+            // The grown glyph reaches a pixel past the radius on every side, pixel for pixel in the atlas.
+            const float pad = std::ceil(c.radiusPixels + 1);
+            EXPECT_NEAR(gmn.x - emn.x, pad, 1e-3f) << "width " << c.width;
+            EXPECT_NEAR(emx.x - gmx.x, pad, 1e-3f);
+            EXPECT_NEAR(gmn.y - emn.y, pad, 1e-3f);
+            EXPECT_NEAR(emx.y - gmx.y, pad, 1e-3f);
+            EXPECT_NEAR((euv1.x - euv0.x) * size, (emx.x - emn.x), 1e-2f);
+            // Wherever the glyph is solid the edge is too, and solid out to the radius: along the row
+            // through the glyph's middle, its first solid texel has solid edge `radius` texels before it.
+            const int gw = static_cast<int>(std::lround((guv1.x - guv0.x) * size));
+            const int gh = static_cast<int>(std::lround((guv1.y - guv0.y) * size));
+            const int mid = gh / 2;
+            int first = -1;
+            for (int x = 0; x < gw && first < 0; ++x)
+                if (alphaAt(guv0 + Vector2(x + 0.5f, mid + 0.5f) / size) == 255) first = x;
+            ASSERT_GE(first, 0);
+            const Vector2 at = euv0 + Vector2(pad + first + 0.5f, pad + mid + 0.5f) / size;
+            EXPECT_EQ(alphaAt(at), 255);
+            EXPECT_EQ(alphaAt(at - Vector2(std::floor(c.radiusPixels), 0) / size), 255)
+                << "width " << c.width;
+            // The corners of the grown box are past the rim: nothing there.
+            EXPECT_EQ(alphaAt(euv0 + Vector2(0.5f) / size), 0);
         }
-        EXPECT_NEAR(right, c.reachPixels, 1e-3f) << "width " << c.width;
-        EXPECT_NEAR(-left, c.reachPixels, 1e-3f);
-        EXPECT_NEAR(up, c.reachPixels, 1e-3f);
-        EXPECT_NEAR(-down, c.reachPixels, 1e-3f);
     }
     t->outlineWidth = 2;
     t->outlineColor.a = 0;
