@@ -8,6 +8,10 @@ assets, against the recording where a sound starts. The music is checked by the 
 between the transients.
 
 Usage: analyze-recording.py REC.wav --assets BUILD/assets [--group NAME=aud_A,aud_B[@0.5] ...]
+                             [--max-clipped N]
+A sample at 0.99 of full scale or more counts as clipped: the driver's limiter holds the loudest
+moments just under full scale, so a mix that overflowed lands there rather than at exactly 1.
+--max-clipped makes the exit status 1 when more samples than that are clipped.
 Only the standard library is needed. A find is a correlation above the group's threshold: low
 thresholds also take the music's drum hits for knocks, so compare with a recording without the
 sound looked for before trusting a count.
@@ -20,6 +24,9 @@ import os
 import struct
 import sys
 from array import array
+
+
+CLIP = 0.99
 
 
 def read_wav(path):
@@ -135,6 +142,7 @@ def main():
                     help="NAME=clip,clip,...[@THRESHOLD]: the clips of one kind of sound to look for")
     ap.add_argument("--threshold", type=float, default=0.4, help="correlation that counts as a find")
     ap.add_argument("--json", help="also write the figures to this file")
+    ap.add_argument("--max-clipped", type=int, help="fail when more samples than this are clipped")
     a = ap.parse_args()
 
     rate, ch, chans = read_wav(a.wav)
@@ -142,9 +150,19 @@ def main():
     secs = n / rate
     peak, rms = stats(chans, 0, n)
     full = sum(1 for xs in chans for v in xs if abs(v) >= 0.999)
+    clipped = sorted((i, c) for c, xs in enumerate(chans) for i, v in enumerate(xs) if abs(v) >= CLIP)
     print(f"{a.wav}: {secs:.1f} s, {ch} channels, {rate} Hz")
     print(f"whole: peak {db(peak):.1f} dBFS, RMS {db(rms):.1f} dBFS, headroom {-db(peak):.1f} dB, "
-          f"{full} samples at full scale")
+          f"{len(clipped)} samples clipped (at {CLIP} of full scale or more), {full} at full scale")
+    # Clipped samples a few milliseconds apart are one loud moment.
+    moments = []
+    for i, _ in clipped:
+        if moments and i - moments[-1][1] <= rate // 20:
+            moments[-1][1], moments[-1][2] = i, moments[-1][2] + 1
+        else:
+            moments.append([i, i, 1])
+    if moments:
+        print("clipped at: " + " ".join(f"{b / rate:.2f} s ({k})" for b, _, k in moments))
     per_second = []
     print("second  peak dBFS  RMS dBFS")
     for s in range(int(math.ceil(secs))):
@@ -195,8 +213,13 @@ def main():
     if a.json:
         with open(a.json, "w") as f:
             json.dump({"seconds": secs, "peak": db(peak), "rms": db(rms), "headroom": -db(peak),
+                       "clipped": len(clipped), "clippedAt": [round(b / rate, 3) for b, _, _ in moments],
                        "fullScale": full, "perSecond": per_second, "found": found,
                        "bedFloor": floor}, f, indent=1)
+    if a.max_clipped is not None and len(clipped) > a.max_clipped:
+        print(f"FAIL: {len(clipped)} samples clipped, more than the {a.max_clipped} allowed; "
+              "lower the loudest clips or the gains of the sounds playing at those times")
+        return 1
     return 0
 
 

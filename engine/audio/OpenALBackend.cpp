@@ -308,8 +308,8 @@ std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string& error) {
     if (!limiter) Log::Info("The OpenAL driver has no output limiter; loud moments may clip.");
     alDistanceModel(AL_NONE); // distance falloff is worked out per source, as the null backend does
     alListener3f(AL_POSITION, 0, 0, 0);
-    // Headroom for the mix: the clips are made at full scale, and a voice over a sting over the music
-    // would otherwise reach it.
+    // Headroom for the mix: each clip peaks at -3 dBFS or under, but a notebook's sounds over a voice
+    // over the music still add up past full scale at unity gain.
     alListenerf(AL_GAIN, 0.7f);
     return std::make_unique<OpenALBackend>(device, context);
 }

@@ -1,6 +1,7 @@
 // The options and about pages drawn in a real window from the real main menu: each page is more than
 // a flat colour, its title and controls are on screen, and a click on a size toggle shows its check
-// and moves the others' off. The frames go to build/screens/ for a look.
+// and moves the others' off; in a small 4:3 window the size and height toggles still fit side by side.
+// The frames go to build/screens/ for a look.
 #include "FixtureWindowTest.h"
 #include "engine/app/Prefs.h"
 #include "engine/core/Engine.h"
@@ -44,7 +45,7 @@ class OptionsWindow : public vtest::FixtureWindowTest {
 protected:
     void SetUp() override {
         if (!vtest::Fixture::HaveBuiltScene("MainMenu")) GTEST_SKIP() << "built assets missing";
-        OpenWindow(kW, kH);
+        OpenWindow(w_, h_);
         if (HasFatalFailure() || IsSkipped()) return;
         std::filesystem::create_directories(kShots);
         Prefs::SetInt(PrefKeys::OptionsSet, 1);
@@ -60,7 +61,7 @@ protected:
         f_->input().SetMousePosition(Centre(name));
         f_->Step();
         f_->Click();
-        f_->input().SetMousePosition({5, kH / 2.0f}); // off the controls, so no hover tint remains
+        f_->input().SetMousePosition({5, h_ / 2.0f}); // off the controls, so no hover tint remains
         f_->Step(12);
     }
     const uint8_t* PixelAt(const Frame& fr, Vector2 screen) const {
@@ -93,6 +94,15 @@ protected:
     }
 
     static constexpr const char* kShots = VORTELAK_SHOTS_DIR;
+    int w_ = kW, h_ = kH;
+};
+
+class OptionsSmallWindow : public OptionsWindow {
+protected:
+    OptionsSmallWindow() {
+        w_ = 800;
+        h_ = 600;
+    }
 };
 
 bool IsCheckYellow(const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 130; }
@@ -141,4 +151,26 @@ TEST_F(OptionsWindow, TheAboutPageShowsItsListAndScrollsAtTheBottomEdge) {
             if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60) ++changed;
         }
     EXPECT_GT(changed, 50) << "the list did not scroll";
+}
+
+TEST_F(OptionsSmallWindow, TheSizeAndHeightTogglesFitSideBySideInsideTheScreen) {
+    ClickOn("Options Button");
+    Grab("options_800x600");
+    const std::vector<std::vector<const char*>> rows = {
+        {"Size Auto", "Size Extra Large", "Size Large", "Size Medium", "Size Small"},
+        {"Height Low", "Height Medium", "Height High"}};
+    for (const auto& row : rows) {
+        float right = -1;
+        for (const char* name : row) {
+            GameObject* go = f_->FindAny(name);
+            ASSERT_NE(go, nullptr) << name;
+            const auto c = go->GetComponent<RectTransform>()->GetWorldCorners();
+            EXPECT_GE(c[0].x, 0.0f) << name << " runs past the left edge";
+            EXPECT_LE(c[2].x, static_cast<float>(w_)) << name << " runs past the right edge";
+            EXPECT_GE(c[0].y, 0.0f) << name;
+            EXPECT_LE(c[2].y, static_cast<float>(h_)) << name;
+            EXPECT_GE(c[0].x, right) << name << " overlaps the toggle before it";
+            right = c[2].x;
+        }
+    }
 }

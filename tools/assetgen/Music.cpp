@@ -1,5 +1,6 @@
 #include "Generators.h"
 #include "Hash.h"
+#include "Levels.h"
 #include "Ogg.h"
 #include "Score.h"
 #include "Wav.h"
@@ -124,10 +125,12 @@ AssetResult BuildMusic(const AssetJob& job, const BuildContext& ctx) {
     AssetResult r;
     Score score;
     if (r.status = ParseScore(job.recipe, score); !r.status.ok) return r;
+    float peak = 0;
+    if (r.status = PeakForGain(job.recipe, 0.8, peak); !r.status.ok) return r;
     Sound s;
     if (r.status = RenderScore(score, ctx.soundfont, 44100, job.recipe.value("reverb", 0.4), s); !r.status.ok)
         return r;
-    Normalize(s, float(job.recipe.value("gain", 0.8)));
+    Normalize(s, peak);
     std::string rel;
     if (CanWriteOgg()) {
         std::vector<uint8_t> bytes;

@@ -2,6 +2,7 @@
 
 #include "Generators.h"
 #include "Hash.h"
+#include "Levels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,6 +215,8 @@ Status RenderLayer(const json& L, size_t index, uint64_t seed, int rate, std::ve
 Status SynthesizeSound(const json& desc, uint64_t seed, int rate, Sound& out) {
     if (!desc.is_object() || !desc.contains("layers") || !desc["layers"].is_array() || desc["layers"].empty())
         return Status::Fail("a sound needs a non-empty \"layers\" list");
+    float peak = 0;
+    if (Status st = PeakForGain(desc, 0.8, peak); !st.ok) return st;
     seed ^= uint64_t(desc.value("seed", 0));
     std::vector<double> mix;
     for (size_t i = 0; i < desc["layers"].size(); ++i)
@@ -250,7 +253,7 @@ Status SynthesizeSound(const json& desc, uint64_t seed, int rate, Sound& out) {
     out.sampleRate = rate;
     out.channels = 1;
     out.samples.assign(mix.begin(), mix.end());
-    Normalize(out, float(desc.value("gain", 0.8)));
+    Normalize(out, peak);
     return Status::Ok();
 }
 

@@ -1,4 +1,5 @@
 #include "Generators.h"
+#include "Levels.h"
 #include "Process.h"
 #include "Wav.h"
 
@@ -93,7 +94,8 @@ AssetResult BuildVoice(const AssetJob& job, const BuildContext& ctx) {
                                       "44100", "-b", "16", "-c",  "1",          shaped.string()};
     for (const json& a : voice.value("sox", json::array())) AddArg(shape, a);
     for (const json& a : line.value("sox", json::array())) AddArg(shape, a);
-    for (const char* a : {"rate", "44100", "pad", "0.03", "0.08", "gain", "-n", "-1"}) shape.push_back(a);
+    for (const char* a : {"rate", "44100", "pad", "0.03", "0.08", "gain", "-n"}) shape.push_back(a);
+    shape.push_back(std::to_string(int(kVoicePeakDb)));
     if (Status st = RunProgram(shape, ctx.tempDir / "sox.log"); !st.ok) {
         r.status = st;
         return r;
