@@ -58,6 +58,8 @@ const char* kHelp =
     "                      the program back in the menu (with --headless it runs until then)\n"
     "  --autoplay-no-teacher  like --autoplay, with the hunting teacher kept out (measurement runs)\n"
     "  --autoplay-seconds N   like --autoplay, ending the program after N seconds of play (or once caught)\n"
+    "  --autoplay-trace    like --autoplay, writing a line per second of play to the log (positions,\n"
+    "                      notebooks, random numbers drawn), to compare two runs of one seed\n"
     "  --autoplay-tour     like --autoplay, touring every wander and notebook spot instead (measurement)\n"
     "  --flythrough        benchmark: fly the school's camera through every hall and room, report\n"
     "                      the median and 95th-percentile frame time, then quit\n"
@@ -108,6 +110,8 @@ Options Parse(int argc, char** argv) {
             o.flythrough = true;
         else if (a == "--autoplay-no-teacher")
             o.autoplay = o.bot.teacherOff = true;
+        else if (a == "--autoplay-trace")
+            o.autoplay = o.bot.traceLog = true;
         else if (a == "--autoplay-tour")
             o.autoplay = o.bot.everySpot = true;
         else if (a == "--autoplay-seconds") {
@@ -149,6 +153,8 @@ Options Parse(int argc, char** argv) {
 int Run(const Options& opt) {
     engine::EngineConfig config;
     config.seed = opt.seedGiven ? opt.seed : static_cast<unsigned>(std::time(nullptr));
+    // A headless or bot run is a measurement: its seed must play it again exactly.
+    config.repeatable = opt.headless || opt.autoplay;
     engine::Engine eng(config);
     eng.SetSceneLoader(std::make_unique<engine::JsonSceneLoader>());
 
@@ -178,6 +184,8 @@ int Run(const Options& opt) {
         run.screenshot = opt.screenshot;
         run.width = opt.width;
         run.height = opt.height;
+        // The bot's game clock steps whole frames of the display's pace, not the time they took.
+        if (opt.autoplay) run.fixedFrameTime = 1.0 / 60.0;
         rc = engine::RunWindowed(eng, run);
     }
     return rc;

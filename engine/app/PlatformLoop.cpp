@@ -120,7 +120,8 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
         ApplyCursor(*window, input);
 
         const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - last).count();
+        const double dt =
+            run.fixedFrameTime > 0 ? run.fixedFrameTime : std::chrono::duration<double>(now - last).count();
         last = now;
         const bool lastFrame = run.frames >= 0 && frame + 1 >= run.frames;
         if (lastFrame && !run.screenshot.empty()) window->RequestScreenshot(run.screenshot);

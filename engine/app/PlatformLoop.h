@@ -12,6 +12,9 @@ struct PlatformRun {
     std::string screenshot; ///< with frames: write the last frame here as a PNG
     int width = 1280;
     int height = 720;
+    /// Seconds each frame counts as, whatever it really took; 0 counts real time. A bot's run
+    /// steps a fixed frame so that its seed repeats it.
+    double fixedFrameTime = 0;
 };
 
 /// What the window does with the system's cursor in one frame.

@@ -24,7 +24,7 @@ std::vector<SystemFactory>& Factories() {
 void RegisterSystemFactory(SystemFactory f) { Factories().push_back(std::move(f)); }
 const std::vector<SystemFactory>& SystemFactories() { return Factories(); }
 
-Engine::Engine(const EngineConfig& config) {
+Engine::Engine(const EngineConfig& config) : repeatable_(config.repeatable) {
     if (current_) Log::Warning("A second engine was created; the newest one is now the running engine.");
     current_ = this;
     Time::Reset();
@@ -373,7 +373,9 @@ void Engine::ApplySceneLoad() {
         if (auto prepared = loader_->Prepare(name)) ReplaceActiveScene(name, prepared);
         return;
     }
-    if (asyncLoad_ && asyncLoad_->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    // A repeatable run must not let the reader thread's speed pick the frame the scene changes on.
+    if (asyncLoad_ &&
+        (repeatable_ || asyncLoad_->future.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
         auto load = std::move(asyncLoad_);
         auto prepared = load->future.get();
         if (prepared) ReplaceActiveScene(load->name, prepared);

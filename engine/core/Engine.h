@@ -46,6 +46,11 @@ struct AsyncOperation {
 
 struct EngineConfig {
     uint32_t seed = 1; ///< seed of the game's random stream
+    /// A background scene load lands on the frame after it was asked for, waiting for its read if
+    /// need be, instead of on whichever frame the read happens to finish: with a fixed frame time
+    /// the same seed then plays the same run. For headless and bot runs; a player's game keeps
+    /// its menu moving while the school is read.
+    bool repeatable = false;
 };
 
 class Engine {
@@ -92,7 +97,7 @@ public:
     /// a logged error and nothing else.
     void LoadScene(const std::string& name);
     /// Reads the scene in the background; it replaces the active one at the first frame after it is
-    /// ready. Null for an unknown name.
+    /// ready (in a repeatable engine, at the next frame). Null for an unknown name.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     /// Replaces the active scene now; for start-up and tests (game code uses LoadScene).
     bool LoadSceneNow(const std::string& name);
@@ -172,6 +177,7 @@ private:
         std::future<std::shared_ptr<const void>> future;
     };
     std::unique_ptr<AsyncLoad> asyncLoad_;
+    bool repeatable_ = false;
     bool quitRequested_ = false;
 };
 

@@ -10,14 +10,24 @@ std::mt19937& Gen() {
     static std::mt19937 g(12345u);
     return g;
 }
+uint64_t gDraws = 0;
+uint32_t Next() {
+    ++gDraws;
+    return Gen()();
+}
 } // namespace
 
-void Random::Seed(uint32_t seed) { Gen().seed(seed); }
+void Random::Seed(uint32_t seed) {
+    Gen().seed(seed);
+    gDraws = 0;
+}
+
+uint64_t Random::draws() { return gDraws; }
 
 float Random::value() {
     // Our own mapping (not std::uniform_real_distribution) so both ends are reachable and the
     // stream is the same on every standard library.
-    const uint32_t u = Gen()();
+    const uint32_t u = Next();
     return static_cast<float>(static_cast<double>(u) / 4294967295.0);
 }
 
@@ -26,7 +36,7 @@ float Random::Range(float a, float b) { return a + (b - a) * value(); }
 int Random::Range(int a, int b) {
     if (b <= a) return a;
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
-    const uint64_t r = (static_cast<uint64_t>(Gen()()) * span) >> 32;
+    const uint64_t r = (static_cast<uint64_t>(Next()) * span) >> 32;
     return static_cast<int>(a + static_cast<int64_t>(r));
 }
 

@@ -16,6 +16,8 @@ public:
     static float value();
     /// A float over [a, b] rounded half to even: the two ends come half as often as each inner value.
     static int RoundedIndex(float a, float b);
+    /// Numbers drawn from the stream since the last Seed (to compare two runs).
+    static uint64_t draws();
 };
 
 } // namespace engine

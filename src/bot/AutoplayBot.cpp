@@ -19,6 +19,7 @@
 #include "src/player/PlayerScript.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace engine;
 
@@ -80,6 +81,20 @@ void AutoplayBot::Decide(const std::string& outcome) {
 Vector3 AutoplayBot::PlayerPosition() const { return player_ ? player_->transform().position() : Vector3(0); }
 
 double AutoplayBot::Elapsed() const { return Time::time() - startTime_; }
+
+void AutoplayBot::Trace(const Vector3& pos) {
+    if (Elapsed() < traced_) return;
+    ++traced_;
+    const GameObject* teacher = Teacher();
+    const Vector3 t = teacher ? teacher->transform().position() : Vector3(0);
+    char line[256];
+    std::snprintf(line, sizeof line, "%s f%lld t%.3f p(%.4f %.4f %.4f) m(%.4f %.4f %.4f) n%d r%llu",
+                  ActiveSceneName().c_str(), static_cast<long long>(Time::frameCount()), Elapsed(), pos.x,
+                  pos.y, pos.z, t.x, t.y, t.z, gRun.notebooks,
+                  static_cast<unsigned long long>(Random::draws()));
+    gRun.trace.emplace_back(line);
+    if (options.traceLog) Log::Info(std::string("autoplay: trace ") + line);
+}
 
 void AutoplayBot::GoIdle(const std::string& why) {
     idle_ = true;
@@ -166,6 +181,7 @@ void AutoplayBot::Update() {
     }
 
     const Vector3 pos = PlayerPosition();
+    Trace(pos);
     walked_ += BotMath::FlatDistance(pos, lastPos_);
     lastPos_ = pos;
     if (clickCooldown_ > 0) clickCooldown_ -= dt;

@@ -47,6 +47,8 @@ struct AutoplayOptions {
     /// Tours every wander and notebook spot, round after round, instead of playing for the
     /// notebooks and the exits (measurement runs).
     bool everySpot = false;
+    /// Writes the run's trace lines to the log as well (to compare two runs of one seed).
+    bool traceLog = false;
 };
 
 /// What the bot's run has come to, kept across scene loads.
@@ -63,6 +65,10 @@ struct AutoplayRun {
     /// The bot came back to the main menu after the run and ended the program.
     bool finished = false;
     bool decided() const { return !outcome.empty(); }
+    /// One line per second of play in a play scene: scene, frame, seconds, player and teacher
+    /// positions, notebooks and numbers drawn from the random stream. Two runs of one seed give
+    /// the same lines.
+    std::vector<std::string> trace;
 };
 
 class AutoplayBot : public engine::Behaviour {
@@ -193,6 +199,8 @@ private:
     void LogStatusWhenQuiet(const engine::Vector3& pos, float dt);
     double Elapsed() const;
     engine::Vector3 PlayerPosition() const;
+    /// Adds the trace line of each whole second of play passed since the last one.
+    void Trace(const engine::Vector3& pos);
 
     // AutoplayBotSecret.cpp
     /// The secret wall took the run to the secret room: the run is decided as "secret" and the bot
@@ -343,6 +351,8 @@ private:
     float quietFor_ = 0;
     /// In the secret room, walking into it.
     bool secretRoom_ = false;
+    /// Whole seconds of play traced so far.
+    int traced_ = 0;
     /// The bot's own choices, seeded from the game's random stream.
     std::mt19937 rng_;
 };

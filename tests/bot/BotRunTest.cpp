@@ -1,13 +1,13 @@
 // Whole runs of the bot from the first scene, headless: it leaves the logo and the warning, waits
 // for the menu's overlay, starts the story with its own pointer and click, and plays the school to
 // an end: a win through the exits with the teacher kept out, and a loss to a teacher made too fast
-// to escape. The same seed plays the same run (up to the frame the menu's background load of the
-// school lands on).
+// to escape. The same seed plays the same run, and another seed another one.
 #include "Fixture.h"
 #include "engine/app/Prefs.h"
 #include "src/bot/AutoplayBot.h"
 #include "src/common/PrefKeys.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -142,22 +142,43 @@ TEST(AutoplayBotRun, ARunLostToTheTeacherEndsOnTheGameOverScreen) {
     DumpBotLog(f);
 }
 
+// Plays `seconds` of the school with every character (or until caught) from the first scene with
+// `seed`; the program ends there as a timed run does.
+AutoplayRun TimedRun(uint32_t seed, float seconds) {
+    vtest::Fixture f(vtest::FixtureOptions{.seed = seed});
+    Installed on({.seconds = seconds});
+    EXPECT_TRUE(f.LoadScene(FirstScene()));
+    const int cap = static_cast<int>((seconds + 60) * 60);
+    for (int frames = 0; frames < cap && !f.engine().quitRequested(); ++frames) f.Step();
+    EXPECT_TRUE(f.engine().quitRequested()) << "the timed run ends the program";
+    return AutoplayBot::run();
+}
+
+// The run again with one seed, second by second: the same places, the same teacher, the same
+// numbers drawn. The menu reads the school on a worker thread; the run must not hang on how fast.
 TEST(AutoplayBotRun, TheSameSeedPlaysTheSameRun) {
-    AutoplayRun first;
-    for (int pass = 0; pass < 2; ++pass) {
-        vtest::Fixture f(vtest::FixtureOptions{.seed = 5});
-        f.AddScene("School", SchoolWithTeacherSpeed(25));
-        Installed on({});
-        const RunResult r = PlayFromTheStart(f, 10);
-        ASSERT_TRUE(r.run.finished) << Scenes(r.run);
-        if (pass == 0) {
-            first = r.run;
-            continue;
+    const AutoplayRun first = TimedRun(5, 120);
+    const AutoplayRun second = TimedRun(5, 120);
+    std::printf("  seed 5: %zu s traced, %s with %d notebooks\n", first.trace.size(),
+                first.decided() ? first.outcome.c_str() : "playing", first.notebooks);
+    ASSERT_GE(first.trace.size(), 20u) << "a trace line per second of play";
+    EXPECT_EQ(second.scenes, first.scenes);
+    EXPECT_EQ(second.outcome, first.outcome);
+    EXPECT_EQ(second.notebooks, first.notebooks);
+    EXPECT_EQ(second.playSeconds, first.playSeconds);
+    EXPECT_EQ(second.trace.size(), first.trace.size());
+    for (size_t i = 0; i < std::min(second.trace.size(), first.trace.size()); ++i)
+        if (second.trace[i] != first.trace[i]) {
+            ADD_FAILURE() << "the runs part at second " << i << ":\n  " << first.trace[i] << "\n  "
+                          << second.trace[i];
+            break;
         }
-        EXPECT_EQ(r.run.scenes, first.scenes);
-        EXPECT_EQ(r.run.outcome, first.outcome);
-        EXPECT_EQ(r.run.notebooks, first.notebooks);
-        // The menu prepares the school on a worker thread, so the school may start a frame later.
-        EXPECT_NEAR(r.run.playSeconds, first.playSeconds, 1.0);
-    }
+}
+
+// Another seed walks another run: the trace is not blind to the seed.
+TEST(AutoplayBotRun, AnotherSeedPlaysAnotherRun) {
+    const AutoplayRun five = TimedRun(5, 30);
+    const AutoplayRun six = TimedRun(6, 30);
+    EXPECT_GE(five.trace.size(), 20u);
+    EXPECT_NE(five.trace, six.trace);
 }

@@ -303,7 +303,9 @@ TEST_F(LifecycleTest, UnknownSceneIsALoggedErrorOnly) {
 }
 
 TEST_F(LifecycleTest, AsyncLoadRunsTheOldSceneUntilReady) {
-    vtest::Fixture f(Options());
+    vtest::FixtureOptions o = Options();
+    o.repeatable = false;
+    vtest::Fixture f(o);
     f.AddScene("Old", {{"objects", {{{"name", "OldThing"}}}}});
     f.AddScene("New", {{"objects", {{{"name", "NewThing"}}}}});
     ASSERT_TRUE(f.LoadScene("Old"));
@@ -319,6 +321,46 @@ TEST_F(LifecycleTest, AsyncLoadRunsTheOldSceneUntilReady) {
     EXPECT_EQ(ActiveSceneName(), "New");
     EXPECT_TRUE(GameObject::Find("NewThing"));
     EXPECT_EQ(f.engine().LoadSceneAsync("Missing"), nullptr);
+}
+
+// Reads every scene slowly, as a big school on a busy machine does.
+class SlowLoader : public SceneLoader {
+public:
+    bool Exists(const std::string& name) override { return name == "Old" || name == "New"; }
+    std::shared_ptr<const void> Prepare(const std::string& name) override {
+        if (name == "New") std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return std::make_shared<int>(0);
+    }
+    bool Build(const std::string& name, std::shared_ptr<const void>, Scene& scene) override {
+        Engine::Get()->CreateObjectIn(scene, name + "Thing");
+        return true;
+    }
+};
+
+// In a repeatable engine the background load lands on the next frame however slow the read, so
+// the frame the scene changes on (and with it the run) does not hang on the reader's speed.
+TEST_F(LifecycleTest, AsyncLoadLandsOnTheNextFrameOnlyInARepeatableEngine) {
+    for (const bool repeatable : {true, false}) {
+        SCOPED_TRACE(repeatable ? "repeatable" : "player's game");
+        vtest::FixtureOptions o = Options();
+        o.repeatable = repeatable;
+        vtest::Fixture f(o);
+        f.engine().SetSceneLoader(std::make_unique<SlowLoader>());
+        ASSERT_TRUE(f.engine().LoadSceneNow("Old"));
+        auto op = f.engine().LoadSceneAsync("New");
+        ASSERT_TRUE(op);
+        f.Step();
+        EXPECT_EQ(ActiveSceneName(), repeatable ? "New" : "Old");
+        EXPECT_EQ(op->isDone, repeatable);
+        EXPECT_EQ(GameObject::Find("NewThing") != nullptr, repeatable);
+        ASSERT_TRUE(f.StepUntil(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return op->isDone;
+            },
+            5000));
+        EXPECT_EQ(ActiveSceneName(), "New");
+    }
 }
 
 } // namespace

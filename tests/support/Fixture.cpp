@@ -92,6 +92,7 @@ Fixture::Fixture(const FixtureOptions& options) : options_(options) {
     }
     engine::EngineConfig config;
     config.seed = options_.seed;
+    config.repeatable = options_.repeatable;
     engine_ = std::make_unique<engine::Engine>(config);
     memoryScenes_ = std::make_shared<std::map<std::string, nlohmann::json>>();
     engine_->SetSceneLoader(std::make_unique<FixtureLoader>(memoryScenes_));

@@ -54,6 +54,8 @@ struct FixtureOptions {
     int screenWidth = 1280;
     int screenHeight = 720;
     bool echoLog = false; ///< also print log lines to standard error
+    /// Background scene loads land on the next frame, so a seed repeats its run (EngineConfig).
+    bool repeatable = true;
 };
 
 class Fixture {
