@@ -1,7 +1,10 @@
 // The school in a 1280 x 720 window: the frame rate of an empty frame, of the calm school, then of
 // the school with the teacher chasing the player down the spawn's hall (put back at its home every second so
-// the chase never ends), and their ratio; then all three again with the cameras at the scale a software
-// rasteriser picks (the interface stays at full size). Runs itself under xvfb-run when there is no display.
+// the chase never ends); by default with the cameras at the window's full size, then at the scale a software
+// rasteriser picks (the interface stays at full size), or at the scales given as arguments (0: the picked
+// one). The hunt is set against the empty frame at the same scale and against the plain empty frame (drawn
+// straight into the window, the first full-size one measured), the fair yardstick: an empty frame at a
+// smaller scale already pays for the stretch. Runs itself under xvfb-run when there is no display.
 #include "bench/support/RunUnderXvfb.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -15,6 +18,7 @@
 #include "src/game/GameControllerScript.h"
 #include "src/player/PlayerScript.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,17 +31,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Frames per second over `seconds` of wall time, calling `before` ahead of each frame.
+/// Frames per second over `seconds` of wall time, calling `before` ahead of each frame: one over the
+/// median frame time, so that frames a busy machine stalls do not decide the figure.
 template <class F> double MeasureFps(Engine& e, Window& w, double seconds, F&& before) {
-    int frames = 0;
+    std::vector<double> times;
     const auto start = Clock::now();
-    while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-        before(frames);
+    auto last = start;
+    while (std::chrono::duration<double>(last - start).count() < seconds) {
+        before(static_cast<int>(times.size()));
         e.Step(1.0 / 60);
         w.Present();
-        ++frames;
+        const auto now = Clock::now();
+        times.push_back(std::chrono::duration<double>(now - last).count());
+        last = now;
     }
-    return frames / std::chrono::duration<double>(Clock::now() - start).count();
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    const double median = times[times.size() / 2];
+    return median > 0 ? 1.0 / median : 0.0;
 }
 
 } // namespace
