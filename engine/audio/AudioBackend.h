@@ -33,6 +33,9 @@ public:
 
 /// A backend whose clock advances by the frame time (scaled by pitch); makes no sound.
 std::unique_ptr<AudioBackend> MakeNullAudioBackend();
+/// `device` playing the voices, with their place and end following the frame times instead of the
+/// device's own clock (for repeatable runs); null when `device` is.
+std::unique_ptr<AudioBackend> MakeGameClockBackend(std::unique_ptr<AudioBackend> device);
 /// Opens the default OpenAL device; null with `error` set when there is none.
 std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string& error);
 

@@ -70,8 +70,11 @@ bool UseAudioDevice(Engine& engine) {
                      ". The game runs silent; check the sound device or set ALSOFT_DRIVERS.");
         return false;
     }
+    // A repeatable run hears the device but keeps the game's clock for what plays and what ended.
+    if (engine.repeatable()) al = MakeGameClockBackend(std::move(al));
     sys->SetBackend(std::move(al));
-    Log::Info("Sound plays through OpenAL.");
+    Log::Info(engine.repeatable() ? "Sound plays through OpenAL, timed by the game's clock."
+                                  : "Sound plays through OpenAL.");
     return true;
 }
 

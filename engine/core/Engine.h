@@ -104,6 +104,8 @@ public:
     /// True when the loader knows the scene; logs an error naming it otherwise.
     bool SceneExists(const std::string& name);
     void SetSceneLoader(std::unique_ptr<SceneLoader> loader) { loader_ = std::move(loader); }
+    /// Whether the engine was made repeatable (see EngineConfig::repeatable).
+    bool repeatable() const { return repeatable_; }
     SceneLoader* sceneLoader() const { return loader_.get(); }
 
     RoutineScheduler& routines() { return routines_; }

@@ -87,7 +87,7 @@ struct Rig {
     engine::GameObject* go = nullptr;
     engine::AudioSource* source = nullptr;
     std::vector<engine::LogLine> log;
-    Rig() {
+    explicit Rig(const engine::EngineConfig& config = {}) : engine(config) {
         engine::Log::SetEcho(false);
         engine::Log::SetCapture(&log);
         go = engine.CreateObject("Speaker");

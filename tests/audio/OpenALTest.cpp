@@ -50,6 +50,33 @@ TEST_F(OpenAL, ClipPlaysAndEnds) {
     EXPECT_GE(took, 0.2); // it really played (the null driver mixes in real time)
 }
 
+// A repeatable run hears the device, but a clip ends, and the music's place moves, by the frame times
+// alone: frames stepped far faster than real time see exactly what the null backend would show.
+TEST_F(OpenAL, ARepeatableEngineTimesTheDeviceByTheGameClock) {
+    EngineConfig config;
+    config.repeatable = true;
+    Rig r(config);
+    ASSERT_TRUE(UseAudioDevice(r.engine));
+    EXPECT_TRUE(r.engine.GetSystem<AudioSystem>()->usingDevice());
+    r.source->clip = AudioClip::Create("beep", Sine(440, 0.5f, 0.5), 1, 44100);
+    r.source->Play();
+    GameObject* hum = r.engine.CreateObject("Hum");
+    auto* loop = hum->AddComponent<AudioSource>();
+    loop->playOnAwake = false;
+    loop->clip = AudioClip::Create("hum", Sine(200, 0.5f, 0.2), 1, 44100);
+    loop->loop = true;
+    loop->Play();
+    for (int k = 1; k < 30; ++k) {
+        r.engine.Step(1.0 / 60);
+        ASSERT_TRUE(r.source->isPlaying()) << "frame " << k;
+        EXPECT_NEAR(r.source->time(), k / 60.0, 1e-4) << "frame " << k;
+        EXPECT_NEAR(loop->time(), std::fmod(k / 60.0, 0.2), 1e-4) << "frame " << k;
+    }
+    r.engine.Step(1.0 / 60); // half a second of frames, in a few milliseconds of real time
+    EXPECT_FALSE(r.source->isPlaying());
+    EXPECT_TRUE(loop->isPlaying());
+}
+
 TEST_F(OpenAL, PauseHoldsAndLoopWraps) {
     Rig r;
     ASSERT_TRUE(UseAudioDevice(r.engine));
