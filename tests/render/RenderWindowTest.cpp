@@ -344,6 +344,11 @@ TEST_F(RenderWindow, BakedLampLooksLikeThePerPixelLampAndAMovedOneGoesBackToPixe
     EXPECT_EQ(gl->bakedLightCount(), 1u);
     EXPECT_GE(gl->stats().lightmappedDrawn, 2); // floor and wall, cut where batch cells meet
     const int bakes = gl->lightmapBakeCount();
+    // Uploaded, the atlas lives in the driver only, and the next frames still show the baked light.
+    EXPECT_GT(gl->lightmap().width(), 0);
+    EXPECT_TRUE(gl->lightmap().pixels().empty());
+    EXPECT_TRUE(gl->lightmap().uv().empty());
+    Frame();
     for (size_t i = 0; i < probes.size(); ++i) {
         SCOPED_TRACE("probe " + std::to_string(i));
         EXPECT_RGB_NEAR(AtWorld(*cam, probes[i]), perPixel[i].r, perPixel[i].g, perPixel[i].b, 6);
