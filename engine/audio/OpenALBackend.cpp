@@ -5,6 +5,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -297,8 +298,11 @@ std::unique_ptr<AudioBackend> MakeOpenALBackend(std::string& error) {
     // The mix of music, voices and effects can sum past full scale; the driver's limiter turns it down
     // there instead of clipping.
     const bool limiter = alcIsExtensionPresent(device, "ALC_SOFT_output_limiter") == ALC_TRUE;
-    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
-    ALCcontext* context = alcCreateContext(device, limiter ? attributes : nullptr);
+    // No effect slots are used: without auxiliary sends each of the driver's voices is smaller (about
+    // 0.8 MB less for the 256 it makes up front).
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, limiter ? ALC_OUTPUT_LIMITER_SOFT : 0, ALC_TRUE,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);

@@ -1,5 +1,6 @@
 #include "engine/nav/NavBake.h"
 
+#include "engine/nav/NavLayerCompressor.h"
 #include "engine/nav/NavStatus.h"
 
 #include <DetourCommon.h>
@@ -19,7 +20,7 @@ namespace engine {
 
 namespace {
 constexpr uint32_t kCacheMagic = 0x56415631; // "VAV1"
-constexpr uint32_t kCacheVersion = 3;
+constexpr uint32_t kCacheVersion = 4;        // 4: layers run-length coded
 constexpr int kMaxLayersPerTile = 8;
 
 uint64_t Fnv(uint64_t h, const void* data, size_t n) {
@@ -66,23 +67,6 @@ void NavGeometry::AddTriangle(const float* a, const float* b, const float* c, co
         tris.insert(tris.end(), {base, base + 1, base + 2});
     else
         tris.insert(tris.end(), {base, base + 2, base + 1});
-}
-
-dtStatus NavRawCompressor::compress(const unsigned char* buffer, const int bufferSize,
-                                    unsigned char* compressed, const int maxCompressedSize,
-                                    int* compressedSize) {
-    if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-    std::memcpy(compressed, buffer, size_t(bufferSize));
-    *compressedSize = bufferSize;
-    return DT_SUCCESS;
-}
-
-dtStatus NavRawCompressor::decompress(const unsigned char* compressed, const int compressedSize,
-                                      unsigned char* buffer, const int maxBufferSize, int* bufferSize) {
-    if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-    std::memcpy(buffer, compressed, size_t(compressedSize));
-    *bufferSize = compressedSize;
-    return DT_SUCCESS;
 }
 
 void NavMeshProcess::process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
@@ -182,7 +166,7 @@ bool BakeNavTiles(const NavGeometry& geo, const NavMeshSettings& s, NavBakeResul
     }
 
     rcContext ctx(false);
-    NavRawCompressor comp;
+    NavLayerCompressor comp;
     std::vector<int> tileTris;
     std::vector<unsigned char> areas;
     for (int ty = 0; ty < out.tilesZ; ++ty) {
@@ -284,8 +268,8 @@ bool NavLayerDataValid(const NavBakeResult& r, const unsigned char* data, size_t
     if (h.width != r.cache.width || h.height != r.cache.height || h.minx > h.maxx || h.maxx >= h.width ||
         h.miny > h.maxy || h.maxy >= h.height)
         return false;
-    // The pass-through compressor stores heights, areas and connections, one byte each per cell.
-    return size == headerSize + size_t(h.width) * h.height * 3;
+    // Heights, areas and connections, one byte each per cell, run-length coded.
+    return NavLayerDecodedSize(data + headerSize, size - headerSize) == long(h.width) * h.height * 3;
 }
 
 bool NavTileDataValid(const NavBakeResult& r, const unsigned char* data, size_t size) {

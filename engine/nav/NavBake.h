@@ -58,14 +58,7 @@ NavCacheStatus ReadNavCache(const std::string& path, uint64_t hash, NavBakeResul
 /// Writes a bake atomically (temporary file, then rename); false with `error` on failure.
 bool WriteNavCache(const std::string& path, uint64_t hash, const NavBakeResult& r, std::string& error);
 
-/// The pass-through compressor and area setter the tile cache needs.
-struct NavRawCompressor : dtTileCacheCompressor {
-    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
-    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
-                      const int maxCompressedSize, int* compressedSize) override;
-    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
-                        const int maxBufferSize, int* bufferSize) override;
-};
+/// The area setter the tile cache needs.
 struct NavMeshProcess : dtTileCacheMeshProcess {
     void process(struct dtNavMeshCreateParams* params, unsigned char* polyAreas,
                  unsigned short* polyFlags) override;

@@ -24,7 +24,7 @@ Engine* gCurrentEngine = nullptr;
 } // namespace
 
 NavMeshSystem::NavMeshSystem()
-    : comp_(std::make_unique<NavRawCompressor>()), proc_(std::make_unique<NavMeshProcess>()),
+    : comp_(std::make_unique<NavLayerCompressor>()), proc_(std::make_unique<NavMeshProcess>()),
       alloc_(std::make_unique<dtTileCacheAlloc>()), filter_(std::make_unique<dtQueryFilter>()) {}
 
 NavMeshSystem::~NavMeshSystem() {

@@ -4,6 +4,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Math.h"
 #include "engine/nav/NavBake.h"
+#include "engine/nav/NavLayerCompressor.h"
 
 #include <memory>
 #include <string>
@@ -89,7 +90,7 @@ private:
 
     NavMeshSettings settings_;
     NavMeshBuildInfo info_;
-    std::unique_ptr<NavRawCompressor> comp_;
+    std::unique_ptr<NavLayerCompressor> comp_;
     std::unique_ptr<NavMeshProcess> proc_;
     std::unique_ptr<struct dtTileCacheAlloc> alloc_;
     dtTileCache* cache_ = nullptr;

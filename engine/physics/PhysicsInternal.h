@@ -46,8 +46,17 @@ struct ColliderBody {
     bool awake() const { return moved || moverHint; }
 };
 
+/// Bullet's default pools hold 4096 contact manifolds and algorithms up front (4 MB); a school has a
+/// few dozen touching pairs, and pairs past the pool are allocated one by one.
+inline btDefaultCollisionConstructionInfo SmallCollisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorld {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{SmallCollisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};

@@ -100,6 +100,8 @@ void GLRenderer::BakeLightmap() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindVertexArray(0);
+    // The driver keeps both; a new renderer or a change bakes again from the batch.
+    lightmap_.ReleaseTexels();
     ++bakeCount_;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -6,6 +6,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/GLShaders.h"
 #include "engine/render/MipChain.h"
+#include "engine/render/PixelPack.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
@@ -190,10 +191,21 @@ uint32_t GLRenderer::TextureName(const std::shared_ptr<Texture>& t) {
     const bool upload = t->glVersion != t->version();
     if (upload) {
         const std::vector<uint8_t>& px = t->pixels();
-        const bool whole = px.size() == static_cast<size_t>(t->width()) * t->height() * 4;
+        const size_t count = static_cast<size_t>(t->width()) * t->height();
+        const bool whole = px.size() == count * 4;
+        // A compact texture with any transparency keeps its alpha.
+        const bool compact = whole && t->compact && AllOpaque(px.data(), count);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     whole ? px.data() : nullptr);
+        auto put = [&](int l, int w, int h, const uint8_t* data) {
+            if (compact) {
+                const std::vector<uint16_t> packed = PackRgb565(data, static_cast<size_t>(w) * h);
+                glTexImage2D(GL_TEXTURE_2D, l, GL_RGB565, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                             packed.data());
+            } else {
+                glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+            }
+        };
+        put(0, t->width(), t->height(), whole ? px.data() : nullptr);
         e.mipmapped = false;
         if (whole && !t->pointFilter) {
             // The mip chain from the CPU: the driver's own glGenerateMipmap draws each level.
@@ -204,7 +216,7 @@ uint32_t GLRenderer::TextureName(const std::shared_ptr<Texture>& t) {
                 int nw = 0, nh = 0;
                 level = HalveRgba(src, w, h, nw, nh);
                 w = nw, h = nh;
-                glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+                put(l, w, h, level.data());
                 src = level.data();
             }
             e.mipmapped = true;

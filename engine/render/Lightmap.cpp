@@ -114,9 +114,13 @@ uint8_t Encode(float light) {
 void Lightmap::Clear() {
     width_ = height_ = 0;
     charts_ = 0;
-    pixels_.clear();
-    uv_.clear();
+    ReleaseTexels();
     baked_.clear();
+}
+
+void Lightmap::ReleaseTexels() {
+    std::vector<uint8_t>().swap(pixels_);
+    std::vector<Vector2>().swap(uv_);
 }
 
 Vector3 Lightmap::LightAt(const std::vector<BakedLight>& lights, const Vector3& p, const Vector3& n) {
@@ -135,7 +139,7 @@ Vector3 Lightmap::LightAt(const std::vector<BakedLight>& lights, const Vector3& 
 }
 
 Vector3 Lightmap::Sample(const Vector2& uv) const {
-    if (width_ <= 0 || height_ <= 0) return Vector3(0);
+    if (width_ <= 0 || height_ <= 0 || pixels_.empty()) return Vector3(0);
     const float x = uv.x * width_ - 0.5f, y = uv.y * height_ - 0.5f;
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const float fx = x - x0, fy = y - y0;

@@ -40,12 +40,15 @@ public:
               const Ranges& ranges, const std::vector<BakedLight>& lights,
               const LightmapSettings& settings = {});
     void Clear();
+    /// Lets go of the texels and atlas coordinates once they are uploaded (the driver holds its own
+    /// copy); the size and baked() stay. A new bake fills them again.
+    void ReleaseTexels();
 
     int width() const { return width_; }
     int height() const { return height_; }
-    /// RGBA rows, top row first (row 0 is atlas v = 0).
+    /// RGBA rows, top row first (row 0 is atlas v = 0); empty after ReleaseTexels().
     const std::vector<uint8_t>& pixels() const { return pixels_; }
-    /// Atlas coordinate (0..1) per vertex of the baked geometry.
+    /// Atlas coordinate (0..1) per vertex of the baked geometry; empty after ReleaseTexels().
     const std::vector<Vector2>& uv() const { return uv_; }
     /// Whether range `i` of the last bake was baked.
     bool baked(size_t i) const { return i < baked_.size() && baked_[i]; }
@@ -55,7 +58,8 @@ public:
 
     /// Light from `lights` at point `p` of a surface facing `n` (unit), with the renderer's falloff.
     static Vector3 LightAt(const std::vector<BakedLight>& lights, const Vector3& p, const Vector3& n);
-    /// Decoded light at atlas coordinate `uv`, filtered as the GPU filters it (for tests).
+    /// Decoded light at atlas coordinate `uv`, filtered as the GPU filters it (for tests); 0 once the
+    /// texels are released.
     Vector3 Sample(const Vector2& uv) const;
 
 private:

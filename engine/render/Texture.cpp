@@ -145,7 +145,13 @@ void DrawList2D::AddQuadVertices(const std::shared_ptr<Texture>& tex, const Vert
 
 namespace {
 const bool kLoaders = [] {
-    Assets::RegisterLoader<Texture>([](const AssetInfo& i) { return Texture::Load(i.path); });
+    Assets::RegisterLoader<Texture>([](const AssetInfo& i) {
+        auto tex = Texture::Load(i.path);
+        if (tex)
+            tex->compact =
+                JsonGet(i.extra, "compact", false, JsonWhere{"asset manifest", "assets/" + i.name});
+        return tex;
+    });
     Assets::RegisterLoader<Sprite>([](const AssetInfo& i) -> std::shared_ptr<Sprite> {
         auto tex = Texture::Load(i.path);
         if (!tex) return nullptr;

@@ -39,6 +39,9 @@ public:
     bool pointFilter = false;
     /// Repeat outside [0, 1] instead of clamping to the edge.
     bool repeat = true;
+    /// Kept by the driver at 16 bits a texel (5-6-5) when every pixel is opaque: for world surfaces
+    /// whose grain hides the steps. Set before the first draw; with transparency it stays RGBA8.
+    bool compact = false;
 
     /// GL name and uploaded version, kept by the renderer.
     uint32_t glName = 0;

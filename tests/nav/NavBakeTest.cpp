@@ -95,6 +95,10 @@ TEST(NavBake, CachedTilesThatDisagreeWithThemselvesAreRebuilt) {
              reinterpret_cast<dtPoly*>(r.tiles[0].data() + polys)->verts[0] = (unsigned short)m->vertCount;
          }},
         {"a layer cut short", [](NavBakeResult& r) { r.layers[0].resize(r.layers[0].size() - 1); }},
+        {"a layer with more cells than its size",
+         [](NavBakeResult& r) {
+             r.layers[0].insert(r.layers[0].end(), {0xFF, 0});
+         }},
         {"a layer outside the grid",
          [](NavBakeResult& r) { reinterpret_cast<dtTileCacheLayerHeader*>(r.layers[0].data())->ty = 99; }},
     };

@@ -271,3 +271,29 @@ TEST(Triggers, DestroyedColliderEndsItsContacts) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Triggers, MorePairsThanThePhysicsPoolsHoldAllTouch) {
+    // The collision pools are sized for a school's few dozen touching pairs; pairs past them are
+    // allocated on their own and must behave the same.
+    test::World w;
+    constexpr int kBoxes = 600;
+    for (int i = 0; i < kBoxes; ++i)
+        w.Box("Crate", {float(i % 30) * 0.5f, 0, float(i / 30) * 0.5f}, {0.3f, 0.3f, 0.3f});
+    GameObject* sweep = w.Box("Sweep", {7, 0, -30}, {20, 2, 30}, 0, true);
+    auto* log = sweep->AddComponent<test::TriggerLog>();
+    auto* sys = w.e.GetSystem<PhysicsSystem>();
+    w.Steps(1);
+    size_t most = 0;
+    for (int i = 0; i < 80; ++i) {
+        sweep->transform().Translate({0, 0, 1.0f});
+        w.Steps(1);
+        most = std::max(most, sys->contactCount());
+    }
+    EXPECT_EQ(most, size_t(kBoxes)) << "every crate inside the sweep at once";
+    EXPECT_EQ(log->Count("Enter:Crate"), kBoxes);
+    EXPECT_EQ(log->Count("Exit:Crate"), kBoxes);
+}
+
+} // namespace

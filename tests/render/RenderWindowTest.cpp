@@ -14,6 +14,7 @@
 #include "tests/support/GLWindowTest.h"
 
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -229,6 +230,54 @@ TEST_F(RenderWindow, ImagesAreUpright) {
     EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2.6f, 0}), 255, 0, 0, 2);
 }
 
+// A compact texture is kept at 16 bits a texel when it is opaque and at full depth when it is not;
+// either way it draws its colours, again after a change and again in a new renderer.
+TEST_F(RenderWindow, CompactTexturesDrawTheirColoursAndKeepTheirAlpha) {
+    MakeCamera();
+    auto image = [](uint8_t alpha) {
+        std::vector<uint8_t> px(4 * 4 * 4);
+        for (size_t i = 0; i < px.size(); i += 4)
+            px[i] = 200, px[i + 1] = 120, px[i + 2] = 40, px[i + 3] = alpha;
+        return Texture::FromPixels(4, 4, px);
+    };
+    auto opaque = image(255), seeThrough = image(128);
+    opaque->compact = seeThrough->compact = true;
+    auto redBits = [](const Texture& t) {
+        GLint bits = 0;
+        glBindTexture(GL_TEXTURE_2D, t.glName);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_RED_SIZE, &bits);
+        return bits;
+    };
+    auto draw = [&] {
+        gl->overlay().AddQuad(opaque, {10, 10}, {50, 50}, {0, 0}, {1, 1}, Color(1));
+        gl->overlay().AddQuad(seeThrough, {60, 10}, {100, 50}, {0, 0}, {1, 1}, Color(1));
+        Frame();
+    };
+    draw();
+    EXPECT_EQ(redBits(*opaque), 5);
+    EXPECT_EQ(redBits(*seeThrough), 8);
+    // 5-6-5 steps are 8 and 4 levels apart; half of that at most.
+    EXPECT_RGB_NEAR(At(30, 30), 200, 120, 40, 5);
+    // Half of the texture over the dark blue background: its alpha took part.
+    EXPECT_RGB_NEAR(At(80, 30), (200 + 25) / 2, (120 + 25) / 2, (40 + 76) / 2, 5);
+
+    // Edited to carry transparency: uploaded again at full depth.
+    opaque->mutablePixels()[3] = 0;
+    opaque->Touch();
+    draw();
+    EXPECT_EQ(redBits(*opaque), 8);
+    for (size_t i = 3; i < opaque->mutablePixels().size(); i += 4) opaque->mutablePixels()[i] = 255;
+    opaque->Touch();
+
+    // A new renderer (a new context) uploads both again.
+    InstallGLRenderer(*engine, *window);
+    gl = engine->GetSystem<GLRenderer>();
+    draw();
+    EXPECT_EQ(redBits(*opaque), 5);
+    EXPECT_RGB_NEAR(At(30, 30), 200, 120, 40, 5);
+    EXPECT_RGB_NEAR(At(80, 30), (200 + 25) / 2, (120 + 25) / 2, (40 + 76) / 2, 5);
+}
+
 TEST_F(RenderWindow, SkyPictureUpIsUp) {
     Camera* cam = MakeCamera();
     cam->clearFlags = CameraClearFlags::Skybox;
@@ -344,6 +393,11 @@ TEST_F(RenderWindow, BakedLampLooksLikeThePerPixelLampAndAMovedOneGoesBackToPixe
     EXPECT_EQ(gl->bakedLightCount(), 1u);
     EXPECT_GE(gl->stats().lightmappedDrawn, 2); // floor and wall, cut where batch cells meet
     const int bakes = gl->lightmapBakeCount();
+    // Uploaded, the atlas lives in the driver only, and the next frames still show the baked light.
+    EXPECT_GT(gl->lightmap().width(), 0);
+    EXPECT_TRUE(gl->lightmap().pixels().empty());
+    EXPECT_TRUE(gl->lightmap().uv().empty());
+    Frame();
     for (size_t i = 0; i < probes.size(); ++i) {
         SCOPED_TRACE("probe " + std::to_string(i));
         EXPECT_RGB_NEAR(AtWorld(*cam, probes[i]), perPixel[i].r, perPixel[i].g, perPixel[i].b, 6);

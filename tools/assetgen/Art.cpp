@@ -528,6 +528,7 @@ AssetResult BuildArt(const AssetJob& job, const BuildContext& ctx, FontSet& font
     }
     r.files.push_back(rel);
     r.entry = {{"type", type}, {"file", rel}, {"width", w}, {"height", h}};
+    if (type == "texture" && rc.value("compact", false)) r.entry["compact"] = true;
     if (type == "sprite") {
         r.entry["pixelsPerUnit"] = rc.value("ppu", 100.0);
         r.entry["pivot"] = rc.value("pivot", json::array({0.5, 0.5}));
