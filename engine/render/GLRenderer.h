@@ -149,6 +149,7 @@ private:
     /// Point-light counts compiled into variants (bits 12 to 14 hold the index + 1 of the lights per pixel,
     /// bits 16 to 18 that of the lights per vertex).
     static constexpr int kLightBuckets[] = {1, 2, 4, 8, 16};
+    static constexpr int kTopLightBucket = 4; ///< index of kMaxPointLights in kLightBuckets
 
     /// One camera this frame: what it sees of the static batch, found before anything is drawn.
     struct View {
@@ -226,9 +227,9 @@ private:
     /// kMaxPicks); returns how many.
     int NearestLights(const Vector3& mn, const Vector3& mx, bool baked, int* out) const;
     /// Writes the first kMaxPointLights of `lights` (frame light indices) into `pos` (x, y, z,
-    /// 1 / range²) and `color`, padded to their bucket with lights that reach nothing; returns the
-    /// bucket index + 1 (0 for none).
-    int PackLights(const int* lights, int n, float* pos, float* color) const;
+    /// 1 / range²) and `color`, padded to their bucket (at least `minBucket`) with lights that reach
+    /// nothing; returns the bucket index + 1 (0 for none).
+    int PackLights(const int* lights, int n, float* pos, float* color, int minBucket = 0) const;
     /// Binds the scene program variant (bits | fog mode << 4 | pixel-light bucket << 12 | vertex-light
     /// bucket << 16), compiling it on first use.
     Program& UseScene(int bits);

@@ -65,7 +65,8 @@ int GLRenderer::NearestLights(const Vector3& mn, const Vector3& mx, bool baked, 
     return n;
 }
 
-int GLRenderer::PackLights(const int* lights, int n, float* pos, float* color) const {
+int GLRenderer::PackLights(const int* lights, int n, float* pos, float* color, int minBucket) const {
+    static_assert(kLightBuckets[kTopLightBucket] == glsl::kMaxPointLights, "the top bucket holds them all");
     n = std::min(n, glsl::kMaxPointLights);
     if (n <= 0) return 0;
     for (int k = 0; k < n; ++k) {
@@ -78,7 +79,7 @@ int GLRenderer::PackLights(const int* lights, int n, float* pos, float* color) c
         color[k * 3 + 1] = l.color.y;
         color[k * 3 + 2] = l.color.z;
     }
-    int bucket = 0;
+    int bucket = minBucket;
     while (kLightBuckets[bucket] < n) ++bucket;
     // Unused slots get a light too small to reach anything.
     for (int k = n; k < kLightBuckets[bucket]; ++k) {
@@ -146,7 +147,8 @@ void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3
         const int nearCount = std::min(nb, kNearLampsPerPixel);
         for (int k = 0; k < nearCount; ++k) pixel[np++] = baked[k];
         bucket = PackLights(pixel, np, pointPos_, pointColor_);
-        vbucket = PackLights(baked + nearCount, nb - nearCount, vpointPos_, vpointColor_);
+        // Per vertex, spare slots cost next to nothing: one count there keeps the variants few.
+        vbucket = PackLights(baked + nearCount, nb - nearCount, vpointPos_, vpointColor_, kTopLightBucket);
     }
     const int bits = (camU_.fogMode << 4) | (m.unlit ? 0 : kLit) | (m.mainTexture ? kTex : 0) |
                      (m.alphaCutoff > 0 ? kCutoff : 0) | (m.doubleSided ? kTwoSided : 0) | (bucket << 12) |
