@@ -28,24 +28,14 @@ public:
         v.cursor = cursor;
         v.finished = finished;
         if (v.paused || v.finished) return;
-        v.cursor += static_cast<double>(dt) * std::max(0.0f, v.mix.pitch) * v.frequency();
-        if (v.clip) {
-            const double n = v.clip->samples();
-            if (v.loop && n > 0) {
-                v.cursor = std::fmod(v.cursor, n);
-            } else if (v.cursor >= n) {
-                v.cursor = n;
-                v.finished = true;
-            }
-        } else if (v.stream) {
+        v.AdvanceByClock(dt);
+        if (!v.clip && v.stream) {
             // The device pulls the stream ahead of what it has played; the end is where that stops.
             const double produced = static_cast<double>(v.stream->produced());
             if (v.stream->ended() && v.cursor >= produced) {
                 v.cursor = produced;
                 v.finished = true;
             }
-        } else {
-            v.finished = true;
         }
     }
 

@@ -18,25 +18,14 @@ public:
     void Apply(Voice&) override {}
     void Advance(Voice& v, float dt) override {
         if (v.paused || v.finished) return;
-        const double step = static_cast<double>(dt) * std::max(0.0f, v.mix.pitch) * v.frequency();
-        v.cursor += step;
-        if (v.clip) {
-            const double n = v.clip->samples();
-            if (v.loop && n > 0) {
-                v.cursor = std::fmod(v.cursor, n);
-            } else if (v.cursor >= n) {
-                v.cursor = n;
-                v.finished = true;
-            }
-        } else if (v.stream) {
+        v.AdvanceByClock(dt);
+        if (!v.clip && v.stream) {
             // Keep one frame ahead so the newest sample can be blended.
             v.stream->ProduceTo(static_cast<int64_t>(std::ceil(v.cursor)) + 1);
             if (v.stream->ended() && v.cursor >= static_cast<double>(v.stream->produced())) {
                 v.cursor = static_cast<double>(v.stream->produced());
                 v.finished = true;
             }
-        } else {
-            v.finished = true;
         }
     }
 };

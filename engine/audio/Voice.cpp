@@ -63,4 +63,19 @@ float Voice::SampleAt(double frame, int channel) const {
     return stream ? stream->SampleAt(frame, channel) : 0.0f;
 }
 
+void Voice::AdvanceByClock(float dt) {
+    cursor += static_cast<double>(dt) * std::max(0.0f, mix.pitch) * frequency();
+    if (clip) {
+        const double n = clip->samples();
+        if (loop && n > 0) {
+            cursor = std::fmod(cursor, n);
+        } else if (cursor >= n) {
+            cursor = n;
+            finished = true;
+        }
+    } else if (!stream) {
+        finished = true;
+    }
+}
+
 } // namespace engine

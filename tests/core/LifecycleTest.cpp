@@ -302,6 +302,16 @@ TEST_F(LifecycleTest, UnknownSceneIsALoggedErrorOnly) {
     EXPECT_TRUE(GameObject::Find("Stay"));
 }
 
+/// Steps frames (a millisecond apart) until the background load is done; false after 5000 frames.
+bool StepUntilLoaded(vtest::Fixture& f, const AsyncOperation& op) {
+    return f.StepUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return op.isDone;
+        },
+        5000);
+}
+
 TEST_F(LifecycleTest, AsyncLoadRunsTheOldSceneUntilReady) {
     vtest::FixtureOptions o = Options();
     o.repeatable = false;
@@ -312,12 +322,7 @@ TEST_F(LifecycleTest, AsyncLoadRunsTheOldSceneUntilReady) {
     auto op = f.engine().LoadSceneAsync("New");
     ASSERT_TRUE(op);
     EXPECT_TRUE(GameObject::Find("OldThing"));
-    ASSERT_TRUE(f.StepUntil(
-        [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return op->isDone;
-        },
-        5000));
+    ASSERT_TRUE(StepUntilLoaded(f, *op));
     EXPECT_EQ(ActiveSceneName(), "New");
     EXPECT_TRUE(GameObject::Find("NewThing"));
     EXPECT_EQ(f.engine().LoadSceneAsync("Missing"), nullptr);
@@ -353,12 +358,7 @@ TEST_F(LifecycleTest, AsyncLoadLandsOnTheNextFrameOnlyInARepeatableEngine) {
         EXPECT_EQ(ActiveSceneName(), repeatable ? "New" : "Old");
         EXPECT_EQ(op->isDone, repeatable);
         EXPECT_EQ(GameObject::Find("NewThing") != nullptr, repeatable);
-        ASSERT_TRUE(f.StepUntil(
-            [&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return op->isDone;
-            },
-            5000));
+        ASSERT_TRUE(StepUntilLoaded(f, *op));
         EXPECT_EQ(ActiveSceneName(), "New");
     }
 }
