@@ -10,9 +10,9 @@ inline constexpr int kMaxPointLights = 16;
 // texture, scaled by LMAP_RANGE) and FOG (0 none, 1 linear, 2 exponential, 3 exponential squared) are
 // defined before both texts (see GLRenderer::UseScene). What is linear over a triangle is worked out per
 // vertex: the sun's cosine (exact on flat faces) and the fog's distance, taken along the view as depth,
-// which the interpolation carries exactly. The lamps that are in the lightmap light what is not (doors,
-// things that move) per vertex: on a software rasteriser every operation per pixel counts, and those
-// lamps are many.
+// which the interpolation carries exactly. Of the lamps that are in the lightmap, what has none (doors,
+// things that move) takes the far ones per vertex: on a software rasteriser every operation per pixel
+// counts, and those lamps are many.
 inline constexpr const char* kSceneVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
