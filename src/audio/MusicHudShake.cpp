@@ -4,7 +4,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -77,8 +76,9 @@ void MusicHudShake::Update() {
         const Vector2 rest(originalPositions[i].x, originalPositions[i].y);
         Transform& tr = hud->transform();
         if (beat) {
-            const float u = Random::Range(-1.0f, 1.0f);
-            const float v = Random::Range(-1.0f, 1.0f);
+            std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
+            const float u = spread(shakeRandom);
+            const float v = spread(shakeRandom);
             hud->anchoredPosition = rest + Vector2(u * shakeIntensity, v * shakeIntensity);
             tr.SetLocalScale(originalScales[i] * maxScaleMultiplier);
         } else {

@@ -10,6 +10,7 @@
 #include "src/audio/MusicLoudness.h"
 
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace engine {
@@ -54,4 +55,7 @@ private:
     LoudnessBuffer sampleData{};
     std::vector<engine::Vector3> originalPositions;
     std::vector<engine::Vector3> originalScales;
+    // The shake's own numbers: how loud a beat is must not move the game's seeded stream (a seeded
+    // run would change with the music's level or the comfort switch).
+    std::minstd_rand shakeRandom{20261225};
 };
