@@ -4,9 +4,6 @@
 // playing or not, the music's beat); a repeatable run must not depend on that.
 #include "engine/audio/AudioBackend.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace engine {
 namespace {
 
@@ -27,16 +24,8 @@ public:
         device_->Advance(v, dt); // the device keeps its queues in order; its clock is not ours
         v.cursor = cursor;
         v.finished = finished;
-        if (v.paused || v.finished) return;
-        v.AdvanceByClock(dt);
-        if (!v.clip && v.stream) {
-            // The device pulls the stream ahead of what it has played; the end is where that stops.
-            const double produced = static_cast<double>(v.stream->produced());
-            if (v.stream->ended() && v.cursor >= produced) {
-                v.cursor = produced;
-                v.finished = true;
-            }
-        }
+        // The device pulls the stream ahead of what it has played; the end is where that stops.
+        v.AdvanceByClock(dt, false);
     }
 
 private:

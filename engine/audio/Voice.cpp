@@ -63,7 +63,8 @@ float Voice::SampleAt(double frame, int channel) const {
     return stream ? stream->SampleAt(frame, channel) : 0.0f;
 }
 
-void Voice::AdvanceByClock(float dt) {
+void Voice::AdvanceByClock(float dt, bool pullStream) {
+    if (paused || finished) return;
     cursor += static_cast<double>(dt) * std::max(0.0f, mix.pitch) * frequency();
     if (clip) {
         const double n = clip->samples();
@@ -73,7 +74,15 @@ void Voice::AdvanceByClock(float dt) {
             cursor = n;
             finished = true;
         }
-    } else if (!stream) {
+    } else if (stream) {
+        // Keep one frame ahead so the newest sample can be blended.
+        if (pullStream) stream->ProduceTo(static_cast<int64_t>(std::ceil(cursor)) + 1);
+        const double produced = static_cast<double>(stream->produced());
+        if (stream->ended() && cursor >= produced) {
+            cursor = produced;
+            finished = true;
+        }
+    } else {
         finished = true;
     }
 }

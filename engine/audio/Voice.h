@@ -69,10 +69,11 @@ struct Voice {
     int channels() const { return clip ? clip->channels() : (stream ? stream->channels() : 1); }
     /// Sample at a play position, wrapping for looped clips.
     float SampleAt(double frame, int channel) const;
-    /// Moves the play position on by `dt` seconds at the voice's pitch, the way a clock would; a clip
-    /// then wraps when it loops or ends at its length (finished). A voice with neither clip nor
-    /// stream ends at once. Stream ends are the caller's: they depend on what was produced.
-    void AdvanceByClock(float dt);
+    /// Moves the play position on by `dt` seconds at the voice's pitch, the way a clock would (not
+    /// while paused or finished). A clip then wraps when it loops or ends at its length; a stream ends
+    /// where its production stopped, after being pulled one frame ahead when `pullStream` (when no
+    /// device pulls it); a voice with neither ends at once.
+    void AdvanceByClock(float dt, bool pullStream);
 };
 
 } // namespace engine
