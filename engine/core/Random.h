@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <random>
 
 namespace engine {
 
@@ -18,6 +19,18 @@ public:
     static int RoundedIndex(float a, float b);
     /// Numbers drawn from the stream since the last Seed (to compare two runs).
     static uint64_t draws();
+};
+
+/// A stream of its own with the game stream's mapping, for what must not move the seeded run (how
+/// a cosmetic effect jitters, say).
+class RandomStream {
+public:
+    explicit RandomStream(uint32_t seed) : gen_(seed) {}
+    /// A float drawn uniformly from [a, b], both ends included.
+    float Range(float a, float b);
+
+private:
+    std::mt19937 gen_;
 };
 
 } // namespace engine

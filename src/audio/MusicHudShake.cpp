@@ -76,9 +76,8 @@ void MusicHudShake::Update() {
         const Vector2 rest(originalPositions[i].x, originalPositions[i].y);
         Transform& tr = hud->transform();
         if (beat) {
-            std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
-            const float u = spread(shakeRandom);
-            const float v = spread(shakeRandom);
+            const float u = shakeRandom.Range(-1.0f, 1.0f);
+            const float v = shakeRandom.Range(-1.0f, 1.0f);
             hud->anchoredPosition = rest + Vector2(u * shakeIntensity, v * shakeIntensity);
             tr.SetLocalScale(originalScales[i] * maxScaleMultiplier);
         } else {

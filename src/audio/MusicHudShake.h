@@ -5,12 +5,12 @@
 // comfort switch off the elements stay at rest while the track plays.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/ReflectFwd.h"
 #include "src/audio/MusicLoudness.h"
 
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace engine {
@@ -57,5 +57,5 @@ private:
     std::vector<engine::Vector3> originalScales;
     // The shake's own numbers: how loud a beat is must not move the game's seeded stream (a seeded
     // run would change with the music's level or the comfort switch).
-    std::minstd_rand shakeRandom{20261225};
+    engine::RandomStream shakeRandom{20261225};
 };

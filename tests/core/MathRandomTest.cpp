@@ -59,6 +59,25 @@ TEST(RandomTest, RoundHalfEven) {
     for (auto [in, out] : cases) EXPECT_EQ(RoundHalfEven(in), out) << in;
 }
 
+// A stream of its own repeats by its seed and leaves the game's stream where it was.
+TEST(RandomTest, AStreamOfItsOwnLeavesTheGameStreamAlone) {
+    Random::Seed(7);
+    const float next = Random::Range(0.0f, 1.0f);
+    Random::Seed(7);
+    RandomStream a(3), b(3), c(4);
+    bool differs = false;
+    for (int i = 0; i < 1000; ++i) {
+        const float x = a.Range(-1.0f, 1.0f);
+        ASSERT_GE(x, -1.0f);
+        ASSERT_LE(x, 1.0f);
+        ASSERT_EQ(b.Range(-1.0f, 1.0f), x) << "one seed, one stream";
+        differs |= c.Range(-1.0f, 1.0f) != x;
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_EQ(Random::draws(), 0u);
+    EXPECT_EQ(Random::Range(0.0f, 1.0f), next);
+}
+
 TEST(RandomTest, RangesAndSeeding) {
     Random::Seed(7);
     const float a = Random::Range(0.0f, 1.0f);
