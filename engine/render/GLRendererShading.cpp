@@ -141,7 +141,7 @@ void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3
     // shows on a large face, and the rest at its corners: they are many, and far enough to be smooth.
     int bucket = 0, vbucket = 0;
     if (!m.unlit) {
-        int pixel[kMaxPicks * 2], baked[kMaxPicks];
+        int pixel[kMaxPicks + kNearLampsPerPixel], baked[kMaxPicks];
         int np = NearestLights(mn, mx, false, pixel);
         const int nb = lightmapped ? 0 : NearestLights(mn, mx, true, baked);
         const int nearCount = std::min(nb, kNearLampsPerPixel);
