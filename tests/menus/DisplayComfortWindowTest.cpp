@@ -2,7 +2,7 @@
 // 800x600: reached from the Options page, every control inside the screen (also at the largest
 // interface size), the value buttons and switches answering a click, and the way back. The frames go
 // to build/screens/ for a look.
-#include "FixtureWindowTest.h"
+#include "MenuWindowTest.h"
 #include "engine/app/App.h"
 #include "engine/app/Prefs.h"
 #include "engine/core/Engine.h"
@@ -31,17 +31,11 @@ struct Size {
     int w, h;
 };
 
-class DisplayComfortWindow : public vtest::FixtureWindowTest, public ::testing::WithParamInterface<Size> {
+class DisplayComfortWindow : public vtest::MenuWindowTest, public ::testing::WithParamInterface<Size> {
 protected:
     void SetUp() override {
-        if (!vtest::Fixture::HaveBuiltScene("MainMenu")) GTEST_SKIP() << "built assets missing";
-        OpenWindow(GetParam().w, GetParam().h);
-        if (HasFatalFailure() || IsSkipped()) return;
-        std::filesystem::create_directories(kShots);
         saved_ = {App::windowMode, App::targetFrameRate};
-        Prefs::SetInt(PrefKeys::OptionsSet, 1);
-        ASSERT_TRUE(f_->LoadScene("MainMenu"));
-        f_->StepSeconds(4.1); // the logo overlay
+        OpenMenu(GetParam().w, GetParam().h);
     }
     void TearDown() override {
         App::windowMode = saved_.first;
@@ -104,7 +98,6 @@ protected:
         return go ? go->GetComponentInChildren<Text>(true) : nullptr;
     }
 
-    static constexpr const char* kShots = VORTELAK_SHOTS_DIR;
     std::pair<WindowMode, int> saved_{};
 };
 

@@ -3,7 +3,7 @@
 // Turkish turns every label of the menu Turkish at once (no restart) and stores the choice, the
 // captions toggle switches captions off, and Back and the Cancel key return to the options page.
 // The frames go to build/screens/ for a look.
-#include "FixtureWindowTest.h"
+#include "MenuWindowTest.h"
 #include "engine/app/Prefs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -30,17 +30,10 @@ struct Size {
     int w, h;
 };
 
-class LanguageWindow : public vtest::FixtureWindowTest, public ::testing::WithParamInterface<Size> {
+class LanguageWindow : public vtest::MenuWindowTest, public ::testing::WithParamInterface<Size> {
 protected:
     void SetUp() override {
-        if (!vtest::Fixture::HaveBuiltScene("MainMenu")) GTEST_SKIP() << "built assets missing";
-        OpenWindow(GetParam().w, GetParam().h);
-        if (HasFatalFailure() || IsSkipped()) return;
-        std::filesystem::create_directories(kShots);
-        Prefs::SetInt(PrefKeys::OptionsSet, 1);
-        Prefs::SetString(PrefKeys::Language, "en");
-        ASSERT_TRUE(f_->LoadScene("MainMenu"));
-        f_->StepSeconds(4.1); // the logo overlay
+        OpenMenu(GetParam().w, GetParam().h, [] { Prefs::SetString(PrefKeys::Language, "en"); });
     }
     std::string Shot(const std::string& name) const {
         return name + "_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h);
@@ -91,7 +84,6 @@ protected:
 
     std::vector<uint8_t> rgba_;
     int w_ = 0, h_ = 0;
-    static constexpr const char* kShots = VORTELAK_SHOTS_DIR;
 };
 
 } // namespace

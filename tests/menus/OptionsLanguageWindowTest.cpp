@@ -2,7 +2,7 @@
 // English and in Turkish, at 1280x720 and 800x600: every label of a page fits its rectangle (a
 // button's or toggle's label inside its button), and the page's own texts are the table's in the
 // language shown. Frames go to build/screens/ for a look.
-#include "FixtureWindowTest.h"
+#include "MenuWindowTest.h"
 #include "engine/app/Prefs.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -26,17 +26,10 @@ struct Case {
     Language language;
 };
 
-class OptionsLanguageWindow : public vtest::FixtureWindowTest, public ::testing::WithParamInterface<Case> {
+class OptionsLanguageWindow : public vtest::MenuWindowTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
-        if (!vtest::Fixture::HaveBuiltScene("MainMenu")) GTEST_SKIP() << "built assets missing";
-        OpenWindow(GetParam().w, GetParam().h);
-        if (HasFatalFailure() || IsSkipped()) return;
-        std::filesystem::create_directories(kShots);
-        Prefs::SetInt(PrefKeys::OptionsSet, 1);
-        Strings::SetCurrent(GetParam().language);
-        ASSERT_TRUE(f_->LoadScene("MainMenu"));
-        f_->StepSeconds(4.1); // the logo overlay
+        OpenMenu(GetParam().w, GetParam().h, [this] { Strings::SetCurrent(GetParam().language); });
     }
     void Open(const std::string& page) {
         for (const char* p : {"Options", "Controls", "Display", "Comfort"})
@@ -83,8 +76,6 @@ protected:
         }
         EXPECT_GE(localized, minLocalized) << page;
     }
-
-    static constexpr const char* kShots = VORTELAK_SHOTS_DIR;
 };
 
 } // namespace

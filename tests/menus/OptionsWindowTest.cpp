@@ -2,7 +2,7 @@
 // a flat colour, its title and controls are on screen, and a click on a size toggle shows its check
 // and moves the others' off; in a small 4:3 window the size and height toggles still fit side by side.
 // The frames go to build/screens/ for a look.
-#include "FixtureWindowTest.h"
+#include "MenuWindowTest.h"
 #include "engine/app/Prefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -41,17 +41,9 @@ struct Frame {
     }
 };
 
-class OptionsWindow : public vtest::FixtureWindowTest {
+class OptionsWindow : public vtest::MenuWindowTest {
 protected:
-    void SetUp() override {
-        if (!vtest::Fixture::HaveBuiltScene("MainMenu")) GTEST_SKIP() << "built assets missing";
-        OpenWindow(w_, h_);
-        if (HasFatalFailure() || IsSkipped()) return;
-        std::filesystem::create_directories(kShots);
-        Prefs::SetInt(PrefKeys::OptionsSet, 1);
-        ASSERT_TRUE(f_->LoadScene("MainMenu"));
-        f_->StepSeconds(4.1); // the logo overlay
-    }
+    void SetUp() override { OpenMenu(w_, h_); }
     Frame Grab(const std::string& shot = "") {
         Frame fr;
         StepAndRead(fr.rgba, fr.w, fr.h, kShots, shot);
@@ -93,7 +85,6 @@ protected:
         return n;
     }
 
-    static constexpr const char* kShots = VORTELAK_SHOTS_DIR;
     int w_ = kW, h_ = kH;
 };
 
