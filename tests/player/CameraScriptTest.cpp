@@ -168,51 +168,36 @@ TEST(CameraLook, LookBehindAndItsValueKeptDuringTheJumpRope) {
     EXPECT_NEAR(DeltaAngle(0, Yaw(r.camera->transform())), 0.0f, 1e-3f);
 }
 
-TEST(CameraLook, JumpRopeBobsWithSpaceAndLands) {
-    vtest::Fixture f;
-    PlayerRig r(f, true);
-    r.cs->initVelocity = 6;
-    r.cs->gravity = 20;
-    f.Step(1);
-    r.ps->ActivateJumpRope();
-    f.Step(3);
-    EXPECT_FLOAT_EQ(r.cs->jumpHeight, 0.0f);
-    f.input().Hold("space");
-    f.Step(1);
-    f.input().Release("space");
-    float peak = 0;
-    for (int i = 0; i < 30; ++i) {
+// One jump over the rope with Space, with the view's bob on or (on the Comfort page) off: the jump
+// itself rises and falls the same, so the rope is cleared as before, and the view rides on it only
+// when the bob is on.
+TEST(CameraLook, JumpRopeBobsWithSpaceAndLandsUnlessSwitchedOff) {
+    for (const bool bob : {true, false}) {
+        SCOPED_TRACE(bob ? "bob on" : "bob off");
+        vtest::Fixture f;
+        PlayerRig r(f, true);
+        if (!bob) Prefs::SetInt(PrefKeys::JumpRopeBob, 0);
+        r.cs->initVelocity = 6;
+        r.cs->gravity = 20;
         f.Step(1);
-        peak = std::max(peak, r.cs->jumpHeight);
-        EXPECT_NEAR(r.camera->transform().position().y, 5.0f + r.cs->jumpHeight, 1e-4f);
-    }
-    EXPECT_NEAR(peak, 0.9f, 0.1f); // v^2 / 2g
-    f.Step(30);
-    EXPECT_FLOAT_EQ(r.cs->jumpHeight, 0.0f);
-    EXPECT_EQ(r.cs->jumpHeightV3, Vector3(0));
-}
-
-// Switched off on the Comfort page, the view stays at its base height while the jump itself still
-// rises and falls, so the rope is cleared as before.
-TEST(CameraLook, JumpRopeBobSwitchedOffKeepsTheViewOnTheGround) {
-    vtest::Fixture f;
-    PlayerRig r(f, true);
-    Prefs::SetInt(PrefKeys::JumpRopeBob, 0);
-    r.cs->initVelocity = 6;
-    r.cs->gravity = 20;
-    f.Step(1);
-    r.ps->ActivateJumpRope();
-    f.Step(3);
-    f.input().Hold("space");
-    f.Step(1);
-    f.input().Release("space");
-    float peak = 0;
-    for (int i = 0; i < 30; ++i) {
+        r.ps->ActivateJumpRope();
+        f.Step(3);
+        EXPECT_FLOAT_EQ(r.cs->jumpHeight, 0.0f);
+        f.input().Hold("space");
         f.Step(1);
-        peak = std::max(peak, r.cs->jumpHeight);
-        EXPECT_NEAR(r.camera->transform().position().y, 5.0f, 1e-4f) << "frame " << i;
+        f.input().Release("space");
+        float peak = 0;
+        for (int i = 0; i < 30; ++i) {
+            f.Step(1);
+            peak = std::max(peak, r.cs->jumpHeight);
+            EXPECT_NEAR(r.camera->transform().position().y, 5.0f + (bob ? r.cs->jumpHeight : 0.0f), 1e-4f)
+                << "frame " << i;
+        }
+        EXPECT_NEAR(peak, 0.9f, 0.1f); // v^2 / 2g
+        f.Step(30);
+        EXPECT_FLOAT_EQ(r.cs->jumpHeight, 0.0f);
+        EXPECT_EQ(r.cs->jumpHeightV3, Vector3(0));
     }
-    EXPECT_NEAR(peak, 0.9f, 0.1f) << "the jump counts as before";
 }
 
 TEST(CameraLook, AfterACatchFacesTheTeacherAndIgnoresInput) {
