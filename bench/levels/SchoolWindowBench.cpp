@@ -4,7 +4,8 @@
 // rasteriser picks (the interface stays at full size), or at the scales given as arguments (0: the picked
 // one). The hunt is set against the empty frame at the same scale and against the plain empty frame (drawn
 // straight into the window, the first full-size one measured), the fair yardstick: an empty frame at a
-// smaller scale already pays for the stretch. Runs itself under xvfb-run when there is no display.
+// smaller scale already pays for the stretch. Frames are drawn ahead as in the game (--in-order: not).
+// Runs itself under xvfb-run when there is no display.
 #include "bench/support/RunUnderXvfb.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -45,7 +47,8 @@ template <class F> double MeasureFps(Engine& e, Window& w, double seconds, F&& b
         times.push_back(std::chrono::duration<double>(now - last).count());
         last = now;
     }
-    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2), times.end());
+    std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
+                     times.end());
     const double median = times[times.size() / 2];
     return median > 0 ? 1.0 / median : 0.0;
 }
@@ -73,11 +76,16 @@ int main(int argc, char** argv) {
     // Each figure at each scale: by default the cameras at the window's full size, then at the scale
     // a software rasteriser picks (the interface stays at full size); scales given on the command line
     // (0 for the picked one) replace the two.
-    std::vector<float> scales = {1.0f, 0.0f};
-    if (argc > 1) {
-        scales.clear();
-        for (int i = 1; i < argc; ++i) scales.push_back(static_cast<float>(std::atof(argv[i])));
+    // Frames are drawn ahead as in the game; --in-order draws each frame's scene before showing it.
+    std::vector<float> scales;
+    bool pipelined = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--in-order")
+            pipelined = false;
+        else
+            scales.push_back(static_cast<float>(std::atof(argv[i])));
     }
+    if (scales.empty()) scales = {1.0f, 0.0f};
     double plainEmpty = 0; // the empty frame drawn straight into the window: the ratio's yardstick
     for (const float scale : scales) {
         double empty = 0, calm = 0, hunt = 0;
@@ -87,6 +95,7 @@ int main(int argc, char** argv) {
             InstallGLRenderer(e, *window);
             auto* gl = e.GetSystem<GLRenderer>();
             gl->SetRenderScale(scale);
+            gl->SetPipelined(pipelined);
             e.CreateObject("Camera")->AddComponent<Camera>();
             MeasureFps(e, *window, 0.5, [](int) {});
             empty = MeasureFps(e, *window, 3.0, [](int) {});
@@ -97,6 +106,7 @@ int main(int argc, char** argv) {
             InstallGLRenderer(e, *window);
             auto* gl = e.GetSystem<GLRenderer>();
             gl->SetRenderScale(scale);
+            gl->SetPipelined(pipelined);
             e.SetSceneLoader(std::make_unique<JsonSceneLoader>());
             if (!e.LoadSceneNow("School")) {
                 std::fprintf(stderr, "The school did not load.\n");

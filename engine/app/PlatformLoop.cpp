@@ -83,6 +83,8 @@ int RunWindowed(Engine& engine, const PlatformRun& run) {
     window->screenshotFolder = Paths::userData;
     InstallGLRenderer(engine, *window);
     GLRenderer* renderer = engine.GetSystem<GLRenderer>();
+    // A software rasteriser's threads draw a frame's scene while the game works out the next one.
+    renderer->SetPipelined(true);
     UseAudioDevice(engine);
 
     SdlInputSource input;

@@ -44,8 +44,17 @@ void GLRenderer::Render() {
     MarkVisible();
     UpdateLightmap();
 
+    const std::string shot = window_.TakeScreenshotRequest();
     int sw = vw, sh = vh;
-    const bool scaled = BeginSceneTarget(vw, vh, sw, sh);
+    const bool scaled = PrepareSceneTargets(vw, vh, sw, sh);
+    // Drawn ahead: the last frame's picture goes on screen first, so the swap does not wait for this
+    // frame's scene. A screenshot wants this frame's own picture: that frame is drawn in order.
+    const bool ahead = scaled && pipelined_ && software_ && lastReady_ && shot.empty();
+    if (ahead) {
+        Compose(1 - drawTarget_, lastOverlay_, vw, vh);
+        window_.PresentNow();
+    }
+    if (scaled) BindSceneTarget(drawTarget_);
     glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -55,11 +64,21 @@ void GLRenderer::Render() {
         current_ = nullptr;
         DrawCamera(v, sw, sh);
     }
-    if (scaled) EndSceneTarget(vw, vh);
-    DrawOverlay(vw, vh);
+    if (ahead) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glFlush(); // the driver's threads start on the scene now
+    } else if (scaled) {
+        Compose(drawTarget_, overlay_, vw, vh);
+    } else {
+        DrawOverlay(overlay_, vw, vh);
+    }
     glBindVertexArray(0);
+    backStale_ = ahead;
+    if (scaled) {
+        drawTarget_ = 1 - drawTarget_;
+        lastReady_ = true;
+    }
 
-    const std::string shot = window_.TakeScreenshotRequest();
     if (!shot.empty()) SaveScreenshot(shot);
     FinishOverlay();
 }

@@ -52,10 +52,17 @@ public:
     void Render() override;
     void SceneLoaded(Scene& scene) override;
 
-    /// Reads the frame just drawn (before Present) as RGBA rows, top row first.
-    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
+    /// Reads the frame just drawn as RGBA rows, top row first (before Present, or after a frame drawn
+    /// ahead: its picture is put together again for the read).
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     /// Writes the frame just drawn to a PNG; false (and a logged error) when it cannot.
-    bool SaveScreenshot(const std::string& path) const;
+    bool SaveScreenshot(const std::string& path);
+    /// Frames drawn ahead, on a software rasteriser with a smaller scene target: Render shows the last
+    /// frame's picture first (Window::PresentNow), then hands this frame's scene to the driver, whose
+    /// threads draw it while the game works out the next frame. What is on screen is one frame old, as
+    /// behind a graphics card's queue. Off by default; a frame with a screenshot is drawn in order.
+    void SetPipelined(bool on) { pipelined_ = on; }
+    bool pipelined() const { return pipelined_; }
     /// Counts of the last frame.
     const RenderStats& stats() const { return stats_; }
     const StaticBatch& staticBatch() const { return batch_; }
@@ -252,14 +259,17 @@ private:
     void DrawStream(const QuadStream& q);
 
     // The screen (GLRendererScreen.cpp).
-    void DrawOverlay(int vw, int vh);
+    void DrawOverlay(const DrawList2D& dl, int vw, int vh);
 
-    // The cameras' target (GLRendererTarget.cpp).
+    // The cameras' targets (GLRendererTarget.cpp).
     float ScaleFor(int vw, int vh) const;
-    /// Binds a smaller target for the cameras when the scale asks for one; its size into sw, sh.
-    bool BeginSceneTarget(int vw, int vh, int& sw, int& sh);
-    /// Binds the window again and stretches the target over it.
-    void EndSceneTarget(int vw, int vh);
+    /// Makes the smaller targets when the scale asks for them (true), their size into sw, sh.
+    bool PrepareSceneTargets(int vw, int vh, int& sw, int& sh);
+    void BindSceneTarget(int i);
+    /// Binds the window and stretches target `i` over it.
+    void Stretch(int i, int vw, int vh);
+    /// The window's picture: target `i` stretched, then `overlay`.
+    void Compose(int i, const DrawList2D& overlay, int vw, int vh);
     void DeleteSceneTarget();
 
     Window& window_;
@@ -310,8 +320,12 @@ private:
     bool software_ = false;
     float requestedScale_ = 0; // 0: picked by AutoRenderScale
     float sceneScale_ = 1;
-    uint32_t targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    uint32_t targetFbo_[2] = {}, targetColor_[2] = {}, targetDepth_ = 0;
     int targetW_ = 0, targetH_ = 0;
+    int drawTarget_ = 0;     // the target the next scene goes into; the other holds the last one
+    bool lastReady_ = false; // the other target holds the last frame's scene, at the present size
+    bool pipelined_ = false;
+    bool backStale_ = false;    // the window shows an older frame than the last drawn (it was drawn ahead)
     bool targetBroken_ = false; // the driver refused it once: draw straight into the window
 };
 

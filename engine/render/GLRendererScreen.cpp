@@ -12,8 +12,7 @@
 
 namespace engine {
 
-void GLRenderer::DrawOverlay(int vw, int vh) {
-    const DrawList2D& dl = overlay_;
+void GLRenderer::DrawOverlay(const DrawList2D& dl, int vw, int vh) {
     if (dl.commands.empty() || dl.indices.empty()) return;
     glViewport(0, 0, vw, vh);
     glDisable(GL_DEPTH_TEST);
@@ -49,10 +48,16 @@ void GLRenderer::DrawOverlay(int vw, int vh) {
     glEnable(GL_DEPTH_TEST);
 }
 
-bool GLRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+bool GLRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     width = window_.drawableWidth();
     height = window_.drawableHeight();
     if (width <= 0 || height <= 0) return false;
+    if (backStale_) {
+        // The last frame was drawn ahead: the window still shows the one before. Its scene and
+        // interface are the last ones now.
+        Compose(1 - drawTarget_, lastOverlay_, width, height);
+        backStale_ = false;
+    }
     std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
@@ -65,7 +70,7 @@ bool GLRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     return true;
 }
 
-bool GLRenderer::SaveScreenshot(const std::string& path) const {
+bool GLRenderer::SaveScreenshot(const std::string& path) {
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     if (!ReadPixels(px, w, h)) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 #include <epoxy/gl.h>
+#include <utility>
 
 namespace engine {
 
@@ -213,7 +214,13 @@ void Window::HandleEvent(const SDL_Event& e) {
     }
 }
 
+void Window::PresentNow() {
+    SDL_GL_SwapWindow(window_);
+    presentedEarly_ = true;
+}
+
 void Window::Present() {
+    if (std::exchange(presentedEarly_, false)) return;
     if (minimized_) {
         // Nothing was drawn; swapping a hidden surface may block or waste time.
         SDL_Delay(16);

@@ -45,8 +45,12 @@ public:
     /// Where F12 saves (the loop sets it to Paths::userData).
     std::string screenshotFolder = ".";
 
-    /// Shows the drawn frame. When minimised it only waits a little so the loop does not spin.
+    /// Shows the drawn frame. When minimised it only waits a little so the loop does not spin. After
+    /// PresentNow in the same frame it does nothing.
     void Present();
+    /// Shows the back buffer now, for a renderer that draws the next picture after showing this one;
+    /// the frame's Present then does nothing.
+    void PresentNow();
     /// Turns waiting for the display's refresh on or off; false (logged) when the driver refuses,
     /// and vsync() then says what the driver does.
     bool SetVSync(bool on);
@@ -81,6 +85,7 @@ private:
     bool closeRequested_ = false;
     bool focused_ = true;
     bool minimized_ = false;
+    bool presentedEarly_ = false;
     bool vsync_ = true;
     WindowMode mode_ = WindowMode::Windowed;
     int drawW_ = 0, drawH_ = 0;

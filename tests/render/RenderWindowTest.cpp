@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 #include "tests/support/GLWindowTest.h"
+#include "tests/support/ShownPixel.h"
 
 #include <cstdlib>
 #include <epoxy/gl.h>
@@ -595,4 +596,55 @@ TEST_F(RenderWindow, SmallerSceneTargetFillsTheWindowAndLeavesTheOverlaySharp) {
     gl->SetRenderScale(std::nanf(""));
     Frame();
     EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, -1}), full.r, full.g, full.b, 3);
+}
+
+TEST_F(RenderWindow, FramesDrawnAheadAreShownOneFrameLateAndReadAsTheLastOne) {
+    Camera* cam = MakeCamera();
+    RenderSettings::ambientLight = Color(1, 1, 1, 1);
+    MakeBox("Box", {0, 2, 0}, {2, 2, 2}, Color(1, 0, 0, 1), true);
+    gl->SetRenderScale(0.5f);
+    gl->SetPipelined(true);
+    const bool ahead = gl->softwareRenderer(); // a graphics card's driver queues frames itself
+    // What the window shows after Present, as the X server holds it: near its bottom-left corner.
+    auto shown = [&] {
+        const testsupport::ShownRgb c =
+            testsupport::ShownPixel(window->sdl(), 2, window->drawableHeight() - 3);
+        return Rgb{c.r, c.g, c.b};
+    };
+    // Each frame its own background and a mark of the interface at its own place.
+    const Color backs[] = {Color(0.1f, 0.1f, 0.3f, 1), Color(0, 1, 0, 1), Color(1, 1, 0, 1),
+                           Color(0, 0, 1, 1)};
+    for (int f = 0; f < 4; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        cam->backgroundColor = backs[f];
+        const float x = 20.0f + 40.0f * f;
+        gl->overlay().AddQuad(nullptr, {x, 20}, {x + 20, 40}, {0, 0}, {1, 1}, Color(1, 0, 1, 1));
+        engine->Step(1.0 / 60);
+        window->Present();
+        if (f > 0) {
+            SCOPED_TRACE("on screen after Present");
+            const Color on = backs[ahead ? f - 1 : f];
+            EXPECT_RGB_NEAR(shown(), on.r * 255, on.g * 255, on.b * 255, 3);
+        }
+        // A read is always of the frame just drawn, scene and interface together.
+        ASSERT_TRUE(gl->ReadPixels(pixels, w, h));
+        EXPECT_RGB_NEAR(At(2, 2), backs[f].r * 255, backs[f].g * 255, backs[f].b * 255, 3);
+        EXPECT_RGB_NEAR(At(x + 10, 30), 255, 0, 255, 2);
+        if (f > 0) EXPECT_RGB_NEAR(At(x - 30, 30), backs[f].r * 255, backs[f].g * 255, backs[f].b * 255, 3);
+        const Rgb box = AtWorld(*cam, {0, 2, -1});
+        EXPECT_GT(box.r, 200);
+        EXPECT_LT(box.g, 60);
+    }
+    // A frame with a screenshot is drawn in order: the file holds that frame's own picture.
+    const std::string path = ::testing::TempDir() + "/vortelak_shot/ahead.png";
+    std::filesystem::remove(path);
+    cam->backgroundColor = Color(1, 1, 1, 1);
+    window->RequestScreenshot(path);
+    engine->Step(1.0 / 60);
+    int iw = 0, ih = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &iw, &ih, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_NEAR(data[0], 255, 3);
+    EXPECT_NEAR(data[2], 255, 3);
+    stbi_image_free(data);
 }
