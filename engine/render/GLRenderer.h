@@ -184,6 +184,22 @@ private:
         size_t slot;
         Vector3 mn, mx;
     };
+    /// What a draw needs besides its geometry: the program variant, the material and the lamps.
+    struct DrawState {
+        const Material* material = nullptr;
+        int bits = 0, bucket = 0, vbucket = 0; ///< variant bits; lamp buckets (index + 1, 0: none)
+        bool lightmapped = false;
+        float pointPos[64] = {}, pointColor[48] = {};   ///< lit per pixel
+        float vpointPos[64] = {}, vpointColor[48] = {}; ///< lit per vertex
+        /// The same program, material and lamps: two draws can share one call.
+        bool SameAs(const DrawState& o) const;
+    };
+    /// Static groups drawn in one call: one state, their index ranges near to far.
+    struct StaticRun {
+        DrawState state;
+        std::vector<int32_t> counts;
+        std::vector<const void*> offsets;
+    };
     /// Quads gathered for one stream draw, in runs of one texture.
     struct QuadStream {
         std::vector<Vertex3D> vertices;
@@ -224,7 +240,13 @@ private:
     void SetCameraUniforms(const Matrix4& viewProj);
     /// The frame's point lights that can reach into `frustum`, into cameraLights_.
     void CullLights(const Frustum& frustum);
-    /// `geometryBits` is kVertexColor, kSmoothNormals and kLightmap as the drawn vertices need.
+    /// The state of drawing `m` over the box from boundsMin to boundsMax; `geometryBits` is
+    /// kVertexColor, kSmoothNormals and kLightmap as the drawn vertices need.
+    void PickState(const Material& m, const Vector3& boundsMin, const Vector3& boundsMax, int geometryBits,
+                   DrawState& out) const;
+    /// Binds the program, textures and uniforms of `s`.
+    void ApplyState(const DrawState& s);
+    /// PickState then ApplyState.
     void SetMaterial(const Material& m, const Vector3& boundsMin, const Vector3& boundsMax, int geometryBits);
     /// Lights looked at per draw, at most.
     static constexpr int kMaxPicks = 64;
@@ -247,8 +269,8 @@ private:
     void DrawSky(const Camera& cam);
     /// Fills solid_, clear_ and sprites_ with what `view` sees.
     void GatherItems(const View& view);
-    void DrawItem(const Item& it);
-    void DrawStaticGroup(int group);
+    /// The static groups of solid_, in as few calls as their states allow.
+    void DrawStaticRuns();
     void DrawMeshSlot(const Item& it);
     void DrawTransparent();
 
@@ -278,8 +300,7 @@ private:
     Program* current_ = nullptr;
     CameraUniforms camU_;
     uint64_t cameraStamp_ = 0;
-    float pointPos_[64] = {}, pointColor_[48] = {};   ///< lit per pixel
-    float vpointPos_[64] = {}, vpointColor_[48] = {}; ///< lit per vertex
+    DrawState scratchState_;
     uint32_t skyVao_ = 0;
     uint32_t streamVao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
     uint32_t overlayVao_ = 0, overlayVbo_ = 0, overlayIbo_ = 0;
@@ -298,6 +319,7 @@ private:
     std::vector<char> memberMarked_;
     bool staticMarksStale_ = true; // visibility was set without the cells: clear every member first
     std::vector<Item> solid_, clear_;
+    std::vector<StaticRun> runs_; // the first ones in use this pass; kept for their storage
     std::vector<SpriteRenderer*> sprites_;
     QuadStream quads_;
     std::vector<std::pair<float, SpriteRenderer*>> spriteOrder_;

@@ -32,7 +32,9 @@ void GLRenderer::DrawCamera(const View& view, int vw, int vh) {
     glCullFace(GL_BACK);
 
     GatherItems(view);
-    for (const Item& it : solid_) DrawItem(it);
+    DrawStaticRuns();
+    for (const Item& it : solid_)
+        if (it.group < 0) DrawMeshSlot(it);
     glFrontFace(GL_CCW);
     DrawSprites(cam.transform().position());
     DrawTransparent();
@@ -131,30 +133,49 @@ void GLRenderer::GatherItems(const View& view) {
     std::sort(clear_.begin(), clear_.end(), [](const Item& a, const Item& b) { return a.dist > b.dist; });
 }
 
-void GLRenderer::DrawItem(const Item& it) {
-    if (it.group >= 0)
-        DrawStaticGroup(it.group);
-    else
-        DrawMeshSlot(it);
-}
-
-void GLRenderer::DrawStaticGroup(int group) {
+void GLRenderer::DrawStaticRuns() {
+    // Static groups that share a program, material and lamps go in one call: a software driver pays
+    // for every call it is handed, much as for the triangles in it. Each run keeps its groups near to
+    // far, and the runs go in the order of their nearest group.
     static const glm::mat3 identity3(1);
-    const auto& grp = batch_.groups()[group];
-    const bool baked = group < static_cast<int>(groupLightmapped_.size()) && groupLightmapped_[group];
-    SetMaterial(*grp.material, grp.boundsMin, grp.boundsMax,
-                (grp.whiteColors ? 0 : kVertexColor) | (grp.flatNormals ? 0 : kSmoothNormals) |
-                    (baked ? kLightmap : 0));
-    if (baked) ++stats_.lightmappedDrawn;
-    glUniformMatrix4fv(current_->U("uModel"), 1, GL_FALSE, glm::value_ptr(Matrix4(1)));
-    glUniformMatrix3fv(current_->U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(identity3));
+    const auto& groups = batch_.groups();
+    size_t used = 0;
+    for (const Item& it : solid_) {
+        if (it.group < 0) continue;
+        const auto& grp = groups[it.group];
+        const bool baked =
+            it.group < static_cast<int>(groupLightmapped_.size()) && groupLightmapped_[it.group];
+        PickState(*grp.material, grp.boundsMin, grp.boundsMax,
+                  (grp.whiteColors ? 0 : kVertexColor) | (grp.flatNormals ? 0 : kSmoothNormals) |
+                      (baked ? kLightmap : 0),
+                  scratchState_);
+        size_t r = 0;
+        while (r < used && !runs_[r].state.SameAs(scratchState_)) ++r;
+        if (r == used) {
+            if (runs_.size() == used) runs_.emplace_back();
+            runs_[used].state = scratchState_;
+            runs_[used].counts.clear();
+            runs_[used].offsets.clear();
+            ++used;
+        }
+        runs_[r].counts.push_back(static_cast<int32_t>(grp.indexCount));
+        runs_[r].offsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(grp.firstIndex) * 4));
+        if (baked) ++stats_.lightmappedDrawn;
+        ++stats_.staticGroupsDrawn;
+        stats_.staticTriangles += static_cast<int>(grp.indexCount / 3);
+    }
+    if (used == 0) return;
     glFrontFace(GL_CCW);
     glBindVertexArray(batchVao_);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(grp.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(grp.firstIndex) * sizeof(uint32_t)));
-    ++stats_.drawCalls;
-    ++stats_.staticGroupsDrawn;
-    stats_.staticTriangles += static_cast<int>(grp.indexCount / 3);
+    for (size_t r = 0; r < used; ++r) {
+        const StaticRun& run = runs_[r];
+        ApplyState(run.state);
+        glUniformMatrix4fv(current_->U("uModel"), 1, GL_FALSE, glm::value_ptr(Matrix4(1)));
+        glUniformMatrix3fv(current_->U("uNormalMat"), 1, GL_FALSE, glm::value_ptr(identity3));
+        glMultiDrawElements(GL_TRIANGLES, run.counts.data(), GL_UNSIGNED_INT, run.offsets.data(),
+                            static_cast<GLsizei>(run.counts.size()));
+        ++stats_.drawCalls;
+    }
 }
 
 void GLRenderer::DrawMeshSlot(const Item& it) {
@@ -179,7 +200,7 @@ void GLRenderer::DrawTransparent() {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& it : clear_) DrawItem(it);
+    for (const Item& it : clear_) DrawMeshSlot(it);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
 }

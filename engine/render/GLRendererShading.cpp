@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
@@ -134,26 +135,42 @@ GLRenderer::Program& GLRenderer::UseScene(int bits) {
     return p;
 }
 
-void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3& mx, int geometryBits) {
-    const bool lightmapped = (geometryBits & kLightmap) && !m.unlit;
+void GLRenderer::PickState(const Material& m, const Vector3& mn, const Vector3& mx, int geometryBits,
+                           DrawState& out) const {
+    out.material = &m;
+    out.lightmapped = (geometryBits & kLightmap) && !m.unlit;
     // Lamps that move or were never baked light every pixel. The baked ones are in the lightmap; what
     // has none (doors, things that move) takes the nearest of them per pixel, where their bright spot
     // shows on a large face, and the rest at its corners: they are many, and far enough to be smooth.
-    int bucket = 0, vbucket = 0;
+    out.bucket = out.vbucket = 0;
     if (!m.unlit) {
         int pixel[kMaxPicks + kNearLampsPerPixel], baked[kMaxPicks];
         int np = NearestLights(mn, mx, false, pixel);
-        const int nb = lightmapped ? 0 : NearestLights(mn, mx, true, baked);
+        const int nb = out.lightmapped ? 0 : NearestLights(mn, mx, true, baked);
         const int nearCount = std::min(nb, kNearLampsPerPixel);
         for (int k = 0; k < nearCount; ++k) pixel[np++] = baked[k];
-        bucket = PackLights(pixel, np, pointPos_, pointColor_);
+        out.bucket = PackLights(pixel, np, out.pointPos, out.pointColor);
         // Per vertex, spare slots cost next to nothing: one count there keeps the variants few.
-        vbucket = PackLights(baked + nearCount, nb - nearCount, vpointPos_, vpointColor_, kTopLightBucket);
+        out.vbucket =
+            PackLights(baked + nearCount, nb - nearCount, out.vpointPos, out.vpointColor, kTopLightBucket);
     }
-    const int bits = (camU_.fogMode << 4) | (m.unlit ? 0 : kLit) | (m.mainTexture ? kTex : 0) |
-                     (m.alphaCutoff > 0 ? kCutoff : 0) | (m.doubleSided ? kTwoSided : 0) | (bucket << 12) |
-                     (vbucket << 16) | (geometryBits & (kVertexColor | kSmoothNormals | kLightmap));
-    Program& p = UseScene(bits);
+    out.bits = (camU_.fogMode << 4) | (m.unlit ? 0 : kLit) | (m.mainTexture ? kTex : 0) |
+               (m.alphaCutoff > 0 ? kCutoff : 0) | (m.doubleSided ? kTwoSided : 0) | (out.bucket << 12) |
+               (out.vbucket << 16) | (geometryBits & (kVertexColor | kSmoothNormals | kLightmap));
+}
+
+bool GLRenderer::DrawState::SameAs(const DrawState& o) const {
+    if (material != o.material || bits != o.bits) return false; // the buckets are in the bits
+    const size_t n = bucket ? kLightBuckets[bucket - 1] : 0, vn = vbucket ? kLightBuckets[vbucket - 1] : 0;
+    return std::memcmp(pointPos, o.pointPos, n * 4 * sizeof(float)) == 0 &&
+           std::memcmp(pointColor, o.pointColor, n * 3 * sizeof(float)) == 0 &&
+           std::memcmp(vpointPos, o.vpointPos, vn * 4 * sizeof(float)) == 0 &&
+           std::memcmp(vpointColor, o.vpointColor, vn * 3 * sizeof(float)) == 0;
+}
+
+void GLRenderer::ApplyState(const DrawState& s) {
+    const Material& m = *s.material;
+    Program& p = UseScene(s.bits);
     glUniform4fv(p.U("uColor"), 1, glm::value_ptr(m.color));
     glActiveTexture(GL_TEXTURE0);
     if (m.mainTexture)
@@ -168,20 +185,25 @@ void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3
         glDisable(GL_CULL_FACE);
     else
         glEnable(GL_CULL_FACE);
-    if (bucket > 0) {
-        glUniform4fv(p.U("uPointPos"), kLightBuckets[bucket - 1], pointPos_);
-        glUniform3fv(p.U("uPointColor"), kLightBuckets[bucket - 1], pointColor_);
+    if (s.bucket > 0) {
+        glUniform4fv(p.U("uPointPos"), kLightBuckets[s.bucket - 1], s.pointPos);
+        glUniform3fv(p.U("uPointColor"), kLightBuckets[s.bucket - 1], s.pointColor);
     }
-    if (vbucket > 0) {
+    if (s.vbucket > 0) {
         ++stats_.vertexLitDrawn;
-        glUniform4fv(p.U("uVPointPos"), kLightBuckets[vbucket - 1], vpointPos_);
-        glUniform3fv(p.U("uVPointColor"), kLightBuckets[vbucket - 1], vpointColor_);
+        glUniform4fv(p.U("uVPointPos"), kLightBuckets[s.vbucket - 1], s.vpointPos);
+        glUniform3fv(p.U("uVPointColor"), kLightBuckets[s.vbucket - 1], s.vpointColor);
     }
-    if (lightmapped) {
+    if (s.lightmapped) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, lightmapTex_);
         glActiveTexture(GL_TEXTURE0);
     }
+}
+
+void GLRenderer::SetMaterial(const Material& m, const Vector3& mn, const Vector3& mx, int geometryBits) {
+    PickState(m, mn, mx, geometryBits, scratchState_);
+    ApplyState(scratchState_);
 }
 
 } // namespace engine

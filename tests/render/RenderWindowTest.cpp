@@ -518,6 +518,42 @@ TEST_F(RenderWindow, OnlyStaticCellsInViewAreVisitedAndVisibilityStaysExact) {
     EXPECT_FALSE(gl->staticBatch().Contains(statics[99]));
 }
 
+TEST_F(RenderWindow, StaticGroupsOfOneMaterialAndLampsShareOneCall) {
+    // Four static boxes of one material, each in a cell of its own.
+    gl->SetBatchCellSize(10);
+    gl->SetLightmapsEnabled(false);
+    RenderSettings::ambientLight = Color(0.3f, 0.3f, 0.3f, 1);
+    const auto mat = Material::Colored(Color(1, 1, 1, 1));
+    const float xs[] = {-15, -5, 5, 15};
+    for (float x : xs) MakeBox("Box", {x, 1, 5}, {2, 2, 2}, Color(1), true)->SetSharedMaterial(mat);
+    Camera* cam = MakeCamera();
+    cam->transform().SetPosition({0, 2, -25});
+    Frame();
+    EXPECT_EQ(gl->stats().staticGroupsDrawn, 4);
+    EXPECT_EQ(gl->stats().drawCalls, 1);
+    std::vector<Rgb> before;
+    for (float x : xs) before.push_back(AtWorld(*cam, {x, 1, 3.99f}));
+    EXPECT_RGB_NEAR(before[0], 77, 77, 77, 3);
+
+    // A lamp that moves, near the first box only: that group takes it in a call of its own, the
+    // others still share one and look as before.
+    GameObject* lamp = engine->CreateObject("Lamp");
+    lamp->transform().SetPosition({-15, 1, 2});
+    auto* light = lamp->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->range = 6;
+    light->intensity = 2;
+    Frame();
+    EXPECT_EQ(gl->stats().staticGroupsDrawn, 4);
+    EXPECT_EQ(gl->stats().drawCalls, 2);
+    EXPECT_GT(AtWorld(*cam, {-15, 1, 3.99f}).r, before[0].r + 40) << "the lamp lights its box";
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE("box " + std::to_string(i));
+        const Rgb c = AtWorld(*cam, {xs[i], 1, 3.99f});
+        EXPECT_RGB_NEAR(c, before[i].r, before[i].g, before[i].b, 2);
+    }
+}
+
 } // namespace
 
 TEST(RenderScale, PickedForASoftwareRasteriserOnly) {
