@@ -27,9 +27,11 @@ Transform::~Transform() {
 }
 
 void Transform::Changed() {
+    // Already stale: it has changed since it was last worked out, and its stamp says so.
     if (!worldValid_ && !poseValid_) return;
     worldValid_ = false;
     poseValid_ = false;
+    changeStamp_ = ++lastStamp_;
     for (Transform* c : children_) c->Changed();
 }
 

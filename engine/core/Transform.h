@@ -2,6 +2,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -83,6 +84,9 @@ public:
     /// Local to world matrix (translation, rotation and scale of the whole chain); kept until this
     /// transform or one above it changes.
     Matrix4 localToWorldMatrix() const;
+    /// Changes whenever the world pose may have changed since it was last worked out (a change to
+    /// this transform or one above it); equal stamps mean the same pose.
+    uint64_t changeStamp() const { return changeStamp_; }
 
     Transform* parent() const { return parent_; }
     /// Reparents; with `worldPositionStays` the world pose is kept, otherwise the local one.
@@ -114,6 +118,8 @@ private:
     mutable Quaternion worldRot_{1, 0, 0, 0};
     mutable Vector3 worldScale_{1, 1, 1};
     mutable bool poseValid_ = false;
+    uint64_t changeStamp_ = 0;
+    static inline uint64_t lastStamp_ = 0;
     void UpdatePose() const;
     /// Marks the world matrix and pose of this transform and of everything below it stale.
     void Changed();

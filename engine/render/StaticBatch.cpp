@@ -72,6 +72,7 @@ void StaticBatch::AddMember(MeshRenderer& r, PendingGroups& pending) {
     mem.mesh = mesh.get();
     mem.meshVersion = mesh->version();
     mem.matrix = r.transform().localToWorldMatrix();
+    mem.stamp = r.transform().changeStamp();
     for (auto& m : r.sharedMaterials) mem.materials.push_back(m.get());
     mem.info.renderer = &r;
     mem.info.layer = r.gameObject().layer;
@@ -253,8 +254,13 @@ bool StaticBatch::Changed(const Member& m) const {
         for (size_t i = 0; i < m.materials.size() && same; ++i)
             same = r->sharedMaterials[i].get() == m.materials[i];
         const auto& mesh = r->mesh();
-        same = same && mesh.get() == m.mesh && mesh->version() == m.meshVersion &&
-               r->transform().localToWorldMatrix() == m.matrix;
+        same = same && mesh.get() == m.mesh && mesh->version() == m.meshVersion;
+        // The matrix is compared only when the transform may have moved since it last matched.
+        const Transform& t = r->transform();
+        if (same && t.changeStamp() != m.stamp) {
+            same = t.localToWorldMatrix() == m.matrix;
+            if (same) m.stamp = t.changeStamp();
+        }
     }
     return !same;
 }

@@ -95,6 +95,7 @@ private:
         const Mesh* mesh = nullptr;
         uint64_t meshVersion = 0;
         Matrix4 matrix{1};
+        mutable uint64_t stamp = 0; ///< the transform's change stamp when `matrix` was last found equal
         MemberInfo info;
     };
     /// Triangles of one material, layer and square, gathered before they are laid out in one run.

@@ -1,6 +1,6 @@
 // The world matrix and the world pose (position, rotation, scale) are kept between changes: after
 // every kind of change to a transform or to one above it, they still agree with the chain of local
-// poses worked out afresh.
+// poses worked out afresh, and the change stamp says when they may have moved.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -94,7 +94,11 @@ TEST(TransformCache, EveryChangeAboveOrHereReachesTheWorldMatrix) {
     };
     for (const auto& [what, change] : changes) {
         ExpectCachesAgree(leaf, "before"); // the matrix and pose are worked out and kept here
+        // The change stamp moves with every change that reaches the leaf, and only with those.
+        const uint64_t leafStamp = leaf.changeStamp(), otherStamp = other.changeStamp();
         change();
+        EXPECT_NE(leaf.changeStamp(), leafStamp) << what;
+        EXPECT_EQ(other.changeStamp(), otherStamp) << what;
         ExpectCachesAgree(leaf, what);
         ExpectCachesAgree(mid, what);
     }
