@@ -261,6 +261,10 @@ private:
     /// Binds the window again and stretches the target over it.
     void EndSceneTarget(int vw, int vh);
     void DeleteSceneTarget();
+    /// Whether the window's own framebuffer has a depth buffer (it is asked for none).
+    static bool WindowHasDepth();
+    /// The sky picture's program, linked on first use; 0 when the driver refused it.
+    uint32_t SkyProgram();
 
     Window& window_;
     Program skyProg_, overlayProg_, stretchProg_;
@@ -313,6 +317,8 @@ private:
     uint32_t targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
     int targetW_ = 0, targetH_ = 0;
     bool targetBroken_ = false; // the driver refused it once: draw straight into the window
+    bool windowDepth_ = false;  // the window has a depth buffer: at scale 1 the cameras draw into it
+    bool skyFailed_ = false;
 };
 
 /// Swaps the engine's render system for a GL renderer drawing into `window`.

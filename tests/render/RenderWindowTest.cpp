@@ -183,6 +183,36 @@ TEST_F(RenderWindow, SkyFarPlaneAndMaterialSwitch) {
     EXPECT_FALSE(door->isVisible());
 }
 
+TEST_F(RenderWindow, AtFullScaleTheWindowHoldsNoDepthAndTheNearerBoxStillHidesTheFarther) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depth = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &depth);
+    EXPECT_EQ(depth, GL_NONE) << "the window is made without a depth buffer";
+    Camera* cam = MakeCamera();
+    gl->SetRenderScale(1);
+    // Made far first, then near, and the other way round: the depth test decides, not the order.
+    for (const bool farFirst : {true, false}) {
+        SCOPED_TRACE(farFirst ? "far made first" : "near made first");
+        auto unlit = [](Color c) {
+            auto m = Material::Colored(c);
+            m->unlit = true;
+            return m;
+        };
+        MeshRenderer* a = MakeBox("A", {0, 2, farFirst ? 4.0f : 0.0f}, {2, 2, 0.2f}, Color(1));
+        MeshRenderer* b = MakeBox("B", {0, 2, farFirst ? 0.0f : 4.0f}, {2, 2, 0.2f}, Color(1));
+        (farFirst ? a : b)->SetSharedMaterial(unlit(Color(1, 0, 0, 1)));
+        (farFirst ? b : a)->SetSharedMaterial(unlit(Color(0, 1, 0, 1)));
+        Frame();
+        EXPECT_FLOAT_EQ(gl->renderScale(), 1.0f);
+        EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, -0.1f}), 0, 255, 0, 2);
+        EXPECT_RGB_NEAR(At(2, 2), 26, 26, 77, 3);
+        engine->DestroyImmediate(&a->gameObject());
+        engine->DestroyImmediate(&b->gameObject());
+    }
+    gl->SetRenderScale(0);
+}
+
 TEST_F(RenderWindow, SpriteGlowsWithItsMaterialsEmission) {
     Camera* cam = MakeCamera();
     GameObject* go = engine->CreateObject("Morvo");
