@@ -2,9 +2,10 @@
 // the school with the teacher chasing the player down the spawn's hall (put back at its home every second so
 // the chase never ends); by default with the cameras at the window's full size, then at the scale a software
 // rasteriser picks (the interface stays at full size), or at the scales given as arguments (0: the picked
-// one). The hunt is set against the empty frame at the same scale and against the plain empty frame (drawn
-// straight into the window, the first full-size one measured), the fair yardstick: an empty frame at a
-// smaller scale already pays for the stretch. Frames are drawn ahead as in the game (--in-order: not).
+// one). The hunt is set against the empty frame at the same scale and against the plain empty frame (an
+// empty scene at the window's full size, the first one measured), the fair yardstick: an empty frame at a
+// smaller scale already pays for the stretch. A bare frame (the window cleared and shown, no engine) is
+// reported beside them as the floor. Frames are drawn ahead as in the game (--in-order: not).
 // Runs itself under xvfb-run when there is no display.
 #include "bench/support/RunUnderXvfb.h"
 #include "engine/core/Assets.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,7 +88,26 @@ int main(int argc, char** argv) {
             scales.push_back(static_cast<float>(std::atof(argv[i])));
     }
     if (scales.empty()) scales = {1.0f, 0.0f};
-    double plainEmpty = 0; // the empty frame drawn straight into the window: the ratio's yardstick
+    {
+        // The bare frame: what clearing and showing the window costs by itself.
+        std::vector<double> times;
+        auto last = Clock::now();
+        for (int i = 0; i < 2000; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, window->drawableWidth(), window->drawableHeight());
+            glClearColor(0, 0, static_cast<float>(i & 1), 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            window->Present();
+            const auto now = Clock::now();
+            if (i >= 200) times.push_back(std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
+                         times.end());
+        std::printf("bare frame (window cleared and shown, no engine): %.0f fps\n",
+                    1.0 / times[times.size() / 2]);
+    }
+    double plainEmpty = 0; // the empty scene at the window's full size: the ratio's yardstick
     for (const float scale : scales) {
         double empty = 0, calm = 0, hunt = 0;
         float drawn = 1;

@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 #include <chrono>
+#include <malloc.h>
 #include <thread>
 
 namespace engine {
@@ -63,6 +64,10 @@ CursorPlan PlanCursor(CursorLockMode asked, bool visible, bool focused, bool was
 }
 
 int RunWindowed(Engine& engine, const PlatformRun& run) {
+    // Large blocks (decoded images, the driver's copies of textures and meshes) are mapped on their own
+    // and handed back when freed. By default the C library raises this limit after the first such block
+    // is freed, and later ones then stay behind in its heap after use: a few MB more for the whole run.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
         Log::Error(std::string("Cannot start the window system (") + SDL_GetError() +
                    "): start the game on a desktop, or run it with --headless.");

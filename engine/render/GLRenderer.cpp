@@ -46,15 +46,15 @@ void GLRenderer::Render() {
 
     const std::string shot = window_.TakeScreenshotRequest();
     int sw = vw, sh = vh;
-    const bool scaled = PrepareSceneTargets(vw, vh, sw, sh);
+    const bool targeted = PrepareSceneTargets(vw, vh, sw, sh);
     // Drawn ahead: the last frame's picture goes on screen first, so the swap does not wait for this
     // frame's scene. A screenshot wants this frame's own picture: that frame is drawn in order.
-    const bool ahead = scaled && pipelined_ && software_ && lastReady_ && shot.empty();
+    const bool ahead = targeted && pipelined_ && software_ && lastReady_ && shot.empty();
     if (ahead) {
         Compose(1 - drawTarget_, lastOverlay_, vw, vh);
         window_.PresentNow();
     }
-    if (scaled) BindSceneTarget(drawTarget_);
+    if (targeted) BindSceneTarget(drawTarget_);
     glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -67,14 +67,14 @@ void GLRenderer::Render() {
     if (ahead) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glFlush(); // the driver's threads start on the scene now
-    } else if (scaled) {
+    } else if (targeted) {
         Compose(drawTarget_, overlay_, vw, vh);
     } else {
         DrawOverlay(overlay_, vw, vh);
     }
     glBindVertexArray(0);
     backStale_ = ahead;
-    if (scaled) {
+    if (targeted) {
         drawTarget_ = 1 - drawTarget_;
         lastReady_ = true;
     }

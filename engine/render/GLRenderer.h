@@ -57,10 +57,10 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     /// Writes the frame just drawn to a PNG; false (and a logged error) when it cannot.
     bool SaveScreenshot(const std::string& path);
-    /// Frames drawn ahead, on a software rasteriser with a smaller scene target: Render shows the last
-    /// frame's picture first (Window::PresentNow), then hands this frame's scene to the driver, whose
-    /// threads draw it while the game works out the next frame. What is on screen is one frame old, as
-    /// behind a graphics card's queue. Off by default; a frame with a screenshot is drawn in order.
+    /// Frames drawn ahead, on a software rasteriser (the cameras draw into the renderer's own target): Render
+    /// shows the last frame's picture first (Window::PresentNow), then hands this frame's scene to the
+    /// driver, whose threads draw it while the game works out the next frame. What is on screen is one frame
+    /// old, as behind a graphics card's queue. Off by default; a frame with a screenshot is drawn in order.
     void SetPipelined(bool on) { pipelined_ = on; }
     bool pipelined() const { return pipelined_; }
     /// Counts of the last frame.
@@ -285,7 +285,7 @@ private:
 
     // The cameras' targets (GLRendererTarget.cpp).
     float ScaleFor(int vw, int vh) const;
-    /// Makes the smaller targets when the scale asks for them (true), their size into sw, sh.
+    /// Makes the cameras' targets (true) unless they draw straight into the window; their size into sw, sh.
     bool PrepareSceneTargets(int vw, int vh, int& sw, int& sh);
     void BindSceneTarget(int i);
     /// Binds the window and stretches target `i` over it.
@@ -293,6 +293,10 @@ private:
     /// The window's picture: target `i` stretched, then `overlay`.
     void Compose(int i, const DrawList2D& overlay, int vw, int vh);
     void DeleteSceneTarget();
+    /// Whether the window's own framebuffer has a depth buffer (it is asked for none).
+    static bool WindowHasDepth();
+    /// The sky picture's program, linked on first use; 0 when the driver refused it.
+    uint32_t SkyProgram();
 
     Window& window_;
     Program skyProg_, overlayProg_, stretchProg_;
@@ -349,6 +353,8 @@ private:
     bool pipelined_ = false;
     bool backStale_ = false;    // the window shows an older frame than the last drawn (it was drawn ahead)
     bool targetBroken_ = false; // the driver refused it once: draw straight into the window
+    bool windowDepth_ = false;  // the window has a depth buffer: at scale 1 the cameras draw into it
+    bool skyFailed_ = false;
 };
 
 /// Swaps the engine's render system for a GL renderer drawing into `window`.

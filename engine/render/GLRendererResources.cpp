@@ -51,6 +51,11 @@ uint32_t Link(const char* vs, const char* fs, const char* what) {
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
+    // Mesa keeps its compiler's built-in functions (about 5 MB) as long as the context lives unless
+    // told to let go; programs are few and made on first use, so the compiler is released after each
+    // one and made again (a few ms) for the next.
+    if (epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility"))
+        glReleaseShaderCompiler();
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
@@ -89,13 +94,19 @@ int GLRenderer::Program::U(const char* n) {
 }
 
 GLRenderer::GLRenderer(Window& window) : window_(window) {
-    // The most common variant, compiled now so that a broken driver shows at once.
-    const bool sceneOk = UseScene(kLit | kTex | kVertexColor | kSmoothNormals).id != 0;
-    skyProg_.id = gl::Link(glsl::kSkyVertex, glsl::kSkyFragment, "sky");
+    // The most common scene variant is compiled now so that a broken driver shows at once, then let go:
+    // a software driver holds about 1 MB for each program, and scenes make the variants they draw with.
+    constexpr int kCheckBits = kLit | kTex | kVertexColor | kSmoothNormals;
+    const bool sceneOk = UseScene(kCheckBits).id != 0;
+    glUseProgram(0);
+    glDeleteProgram(sceneVariants_[kCheckBits].id);
+    sceneVariants_.clear();
+    current_ = nullptr;
     overlayProg_.id = gl::Link(glsl::kOverlayVertex, glsl::kOverlayFragment, "overlay");
-    ok_ = sceneOk && skyProg_.id && overlayProg_.id;
+    ok_ = sceneOk && overlayProg_.id;
     stretchProg_.id = gl::Link(glsl::kStretchVertex, glsl::kStretchFragment, "stretch");
     software_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    windowDepth_ = WindowHasDepth();
     if (!ok_) Log::Error("The GL renderer cannot draw (shaders failed); the screen stays black.");
 
     glGenVertexArrays(1, &skyVao_);
@@ -167,6 +178,27 @@ GLRenderer::~GLRenderer() {
     glDeleteProgram(skyProg_.id);
     glDeleteProgram(overlayProg_.id);
     glDeleteProgram(stretchProg_.id);
+}
+
+bool GLRenderer::WindowHasDepth() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return type != GL_NONE;
+}
+
+uint32_t GLRenderer::SkyProgram() {
+    // Only a sky picture needs it, and most scenes have none.
+    if (!skyProg_.id && !skyFailed_) {
+        skyProg_.id = gl::Link(glsl::kSkyVertex, glsl::kSkyFragment, "sky");
+        skyFailed_ = skyProg_.id == 0;
+        if (skyFailed_)
+            Log::Error("The sky picture cannot be drawn (its shader failed); the sky shows its colour.");
+    }
+    return skyProg_.id;
 }
 
 uint32_t GLRenderer::TextureName(const std::shared_ptr<Texture>& t) {

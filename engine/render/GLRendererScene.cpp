@@ -55,7 +55,7 @@ void GLRenderer::ClearCamera(const Camera& cam, int vw, int vh) {
     } else if (cam.clearFlags == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (sky && sky->mainTexture) {
+    if (sky && sky->mainTexture && SkyProgram()) {
         DrawSky(cam);
         current_ = nullptr;
     }

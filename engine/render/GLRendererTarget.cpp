@@ -1,9 +1,11 @@
 // The cameras' own target. A software rasteriser pays for every pixel it shades, so where the window
 // holds more pixels than it can shade in time the cameras draw into a smaller colour and depth target
 // of the same shape, which is then stretched over the window before the interface is drawn over it at
-// the window's full size: text and the HUD stay sharp. On a graphics card, or when the scale is 1, the
-// cameras draw straight into the window. There are two colour targets, so that a frame drawn ahead
-// (see GLRenderer::SetPipelined) can be shown from one while the next scene goes into the other.
+// the window's full size: text and the HUD stay sharp. The window itself has no depth buffer, so at
+// scale 1 (on a graphics card, or a small window) the target is the window's size and the stretch is a
+// plain copy; only a driver that gives the window a depth buffer anyway is drawn into straight. There
+// are two colour targets, so that a frame drawn ahead (see GLRenderer::SetPipelined) can be shown from
+// one while the next scene goes into the other.
 #include "engine/core/Log.h"
 #include "engine/render/GLHelpers.h"
 #include "engine/render/GLRenderer.h"
@@ -52,7 +54,9 @@ bool GLRenderer::PrepareSceneTargets(int vw, int vh, int& sw, int& sh) {
     sw = vw, sh = vh;
     const float s = ScaleFor(vw, vh);
     sceneScale_ = 1.0f;
-    if (s >= 0.999f || targetBroken_ || !stretchProg_.id) {
+    // The window is made without a depth buffer (a software driver would hold one the window's size for
+    // nothing while the cameras draw smaller), so at scale 1 the cameras still draw into the target.
+    if ((s >= 0.999f && windowDepth_) || targetBroken_ || !stretchProg_.id) {
         lastReady_ = false;
         return false;
     }

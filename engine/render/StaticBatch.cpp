@@ -152,6 +152,11 @@ void StaticBatch::AddTriangle(const std::array<Vertex3D, 3>& tri, const std::sha
 }
 
 void StaticBatch::MakeGroups(PendingGroups& pending, std::map<std::pair<int, int>, uint32_t>& cellOf) {
+    // The merged arrays live as long as the batch: sized once, not grown by doubling (up to twice).
+    size_t vertexCount = vertices_.size(), indexCount = indices_.size();
+    for (const auto& [key, p] : pending) vertexCount += p.verts.size(), indexCount += p.idx.size();
+    vertices_.reserve(vertexCount);
+    indices_.reserve(indexCount);
     for (auto& [key, p] : pending) {
         Group g;
         g.cell = static_cast<int>(CellAt(std::get<2>(key), std::get<3>(key), cellOf));

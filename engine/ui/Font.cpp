@@ -44,9 +44,16 @@ const char* kSystemPaths[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 
 bool ReadAll(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Sized from the file: the face is kept for the program's life, and grown by doubling it would
+    // hold up to twice the file.
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    out.resize(static_cast<size_t>(in.gcount()));
     return !out.empty();
 }
 

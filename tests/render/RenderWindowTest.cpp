@@ -184,6 +184,36 @@ TEST_F(RenderWindow, SkyFarPlaneAndMaterialSwitch) {
     EXPECT_FALSE(door->isVisible());
 }
 
+TEST_F(RenderWindow, AtFullScaleTheWindowHoldsNoDepthAndTheNearerBoxStillHidesTheFarther) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depth = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &depth);
+    EXPECT_EQ(depth, GL_NONE) << "the window is made without a depth buffer";
+    Camera* cam = MakeCamera();
+    gl->SetRenderScale(1);
+    // Made far first, then near, and the other way round: the depth test decides, not the order.
+    for (const bool farFirst : {true, false}) {
+        SCOPED_TRACE(farFirst ? "far made first" : "near made first");
+        auto unlit = [](Color c) {
+            auto m = Material::Colored(c);
+            m->unlit = true;
+            return m;
+        };
+        MeshRenderer* a = MakeBox("A", {0, 2, farFirst ? 4.0f : 0.0f}, {2, 2, 0.2f}, Color(1));
+        MeshRenderer* b = MakeBox("B", {0, 2, farFirst ? 0.0f : 4.0f}, {2, 2, 0.2f}, Color(1));
+        (farFirst ? a : b)->SetSharedMaterial(unlit(Color(1, 0, 0, 1)));
+        (farFirst ? b : a)->SetSharedMaterial(unlit(Color(0, 1, 0, 1)));
+        Frame();
+        EXPECT_FLOAT_EQ(gl->renderScale(), 1.0f);
+        EXPECT_RGB_NEAR(AtWorld(*cam, {0, 2, -0.1f}), 0, 255, 0, 2);
+        EXPECT_RGB_NEAR(At(2, 2), 26, 26, 77, 3);
+        engine->DestroyImmediate(&a->gameObject());
+        engine->DestroyImmediate(&b->gameObject());
+    }
+    gl->SetRenderScale(0);
+}
+
 TEST_F(RenderWindow, SpriteGlowsWithItsMaterialsEmission) {
     Camera* cam = MakeCamera();
     GameObject* go = engine->CreateObject("Morvo");
@@ -528,9 +558,13 @@ TEST_F(RenderWindow, StaticGroupsOfOneMaterialAndLampsShareOneCall) {
     for (float x : xs) MakeBox("Box", {x, 1, 5}, {2, 2, 2}, Color(1), true)->SetSharedMaterial(mat);
     Camera* cam = MakeCamera();
     cam->transform().SetPosition({0, 2, -25});
+    cam->cullingMask = 0;
+    Frame();
+    const int emptyCalls = gl->stats().drawCalls; // the picture's copy into the window, if any
+    cam->cullingMask = ~0;
     Frame();
     EXPECT_EQ(gl->stats().staticGroupsDrawn, 4);
-    EXPECT_EQ(gl->stats().drawCalls, 1);
+    EXPECT_EQ(gl->stats().drawCalls, emptyCalls + 1);
     std::vector<Rgb> before;
     for (float x : xs) before.push_back(AtWorld(*cam, {x, 1, 3.99f}));
     EXPECT_RGB_NEAR(before[0], 77, 77, 77, 3);
@@ -545,7 +579,7 @@ TEST_F(RenderWindow, StaticGroupsOfOneMaterialAndLampsShareOneCall) {
     light->intensity = 2;
     Frame();
     EXPECT_EQ(gl->stats().staticGroupsDrawn, 4);
-    EXPECT_EQ(gl->stats().drawCalls, 2);
+    EXPECT_EQ(gl->stats().drawCalls, emptyCalls + 2);
     EXPECT_GT(AtWorld(*cam, {-15, 1, 3.99f}).r, before[0].r + 40) << "the lamp lights its box";
     for (int i = 1; i < 4; ++i) {
         SCOPED_TRACE("box " + std::to_string(i));
