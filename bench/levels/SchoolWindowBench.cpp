@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
             scales.push_back(static_cast<float>(std::atof(argv[i])));
     }
     if (scales.empty()) scales = {1.0f, 0.0f};
+    double bare = 0;
     {
         // The bare frame: what clearing and showing the window costs by itself.
         std::vector<double> times;
@@ -156,9 +157,10 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "cameras at %.2f of the window: empty frame: %.0f fps, calm school: %.0f fps, hunting school: "
-            "%.0f fps, hunt ratio %.2f to this empty frame, %.2f to the plain one (target >= 0.25)\n",
+            "%.0f fps, hunt ratio %.2f to this empty frame, %.2f to the plain one, %.2f to the bare frame "
+            "(target >= 0.25)\n",
             drawn, empty, calm, hunt, empty > 0 ? hunt / empty : 0.0,
-            plainEmpty > 0 ? hunt / plainEmpty : 0.0);
+            plainEmpty > 0 ? hunt / plainEmpty : 0.0, bare > 0 ? hunt / bare : 0.0);
     }
     return 0;
 }
