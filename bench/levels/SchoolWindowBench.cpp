@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
         }
         std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
                          times.end());
-        std::printf("bare frame (window cleared and shown, no engine): %.0f fps\n",
-                    1.0 / times[times.size() / 2]);
+        bare = 1.0 / times[times.size() / 2];
+        std::printf("bare frame (window cleared and shown, no engine): %.0f fps\n", bare);
     }
     double plainEmpty = 0; // the empty scene at the window's full size: the ratio's yardstick
     for (const float scale : scales) {
