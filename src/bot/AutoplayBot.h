@@ -9,17 +9,22 @@
 // "Forward", running with "Run" while stamina lasts), clicks whatever door, notebook or pickup the
 // reticle rests on within reach, and plans again when it makes no progress. Spots it cannot walk
 // to yet (behind the hall's swinging doors, say) wait until the notebook count changes or a while
-// has passed. Once the hunt is on it runs on its last stamina while the teacher is near, turns
-// away when the teacher stands on its way and uses its items (chocolate when out of breath, soda
-// and the alarm clock when the teacher comes close). In the finale it touches the near-exit
-// triggers until one exit is left and walks out through that one. A measurement tour walks every
-// wander and notebook spot instead. Every spot reached and a summary go to the log.
+// has passed. Before the notebook that starts the hunt it takes the useful pickups it can reach
+// and fills its breath (the school is safe until then), and it starts the hunt with the notebook
+// furthest from where the teacher comes out. Once the hunt is on it runs on its last stamina while
+// the teacher is near, but never while the principal has it in sight, turns away when the teacher
+// stands on its way and uses its items (chocolate when out of breath, soda and the alarm clock when
+// the teacher comes close, scissors and boots on the robot when his hug would carry it towards the
+// teacher). In the finale it touches the near-exit triggers until one exit is left and walks out
+// through that one. A measurement tour walks every wander and notebook spot instead. Every spot
+// reached and a summary go to the log.
 //
 // AutoplayBot.cpp runs the frame; AutoplayBotScreens.cpp plays the screens without a player;
 // AutoplayBotTour.cpp keeps the spots and the tour; AutoplayBotSteer.cpp steers, clicks and keeps
 // clear of the teacher; AutoplayBotItems.cpp uses the inventory; AutoplayBotJumpRope.cpp jumps
 // Playtime's rope; AutoplayBotFirstPrize.cpp waits out the robot's hugs and side-steps him;
-// AutoplayBotSecret.cpp walks into the secret room when the secret wall ends a run there.
+// AutoplayBotSecret.cpp walks into the secret room when the secret wall ends a run there;
+// AutoplayBotPrincipal.cpp tells when the principal sees the bot.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -277,7 +282,8 @@ private:
     bool ShovesIntoAnExit(const engine::Vector3& pos, const engine::Vector3& teacher) const;
     /// Slot holding `item`, or -1.
     int SlotOf(Item item) const;
-    /// Holds still and turns to `at` with `item` ready; true while that holds the controls.
+    /// Holds still and turns to the target of aimItem_ (the teacher for the soda, the robot for the
+    /// scissors), then uses the item; true while that holds the controls this frame.
     bool Aim(const engine::Vector3& pos, float dt);
     /// True when the robot is driving at the bot (or holds it) and the scissors can stop him.
     bool RobotComing(const engine::Vector3& pos) const;
