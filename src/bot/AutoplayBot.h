@@ -9,17 +9,22 @@
 // "Forward", running with "Run" while stamina lasts), clicks whatever door, notebook or pickup the
 // reticle rests on within reach, and plans again when it makes no progress. Spots it cannot walk
 // to yet (behind the hall's swinging doors, say) wait until the notebook count changes or a while
-// has passed. Once the hunt is on it runs on its last stamina while the teacher is near, turns
-// away when the teacher stands on its way and uses its items (chocolate when out of breath, soda
-// and the alarm clock when the teacher comes close). In the finale it touches the near-exit
-// triggers until one exit is left and walks out through that one. A measurement tour walks every
-// wander and notebook spot instead. Every spot reached and a summary go to the log.
+// has passed. Before the notebook that starts the hunt it takes the useful pickups it can reach
+// and fills its breath (the school is safe until then), and it starts the hunt with the notebook
+// furthest from where the teacher comes out. Once the hunt is on it runs on its last stamina while
+// the teacher is near, but never while the principal has it in sight, turns away when the teacher
+// stands on its way and uses its items (chocolate when out of breath, soda and the alarm clock when
+// the teacher comes close, scissors and boots on the robot when his hug would carry it towards the
+// teacher). In the finale it touches the near-exit triggers until one exit is left and walks out
+// through that one. A measurement tour walks every wander and notebook spot instead. Every spot
+// reached and a summary go to the log.
 //
 // AutoplayBot.cpp runs the frame; AutoplayBotScreens.cpp plays the screens without a player;
 // AutoplayBotTour.cpp keeps the spots and the tour; AutoplayBotSteer.cpp steers, clicks and keeps
 // clear of the teacher; AutoplayBotItems.cpp uses the inventory; AutoplayBotJumpRope.cpp jumps
 // Playtime's rope; AutoplayBotFirstPrize.cpp waits out the robot's hugs and side-steps him;
-// AutoplayBotSecret.cpp walks into the secret room when the secret wall ends a run there.
+// AutoplayBotSecret.cpp walks into the secret room when the secret wall ends a run there;
+// AutoplayBotPrincipal.cpp tells when the principal sees the bot.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -155,6 +160,8 @@ public:
     int pickupsTaken() const { return pickupsTaken_; }
 
 private:
+    /// The notebook count at which the teacher comes out.
+    static constexpr int kHuntAt = 3;
     enum class SpotKind { Wander, Notebook, Pickup, NearExit, ExitTrigger };
     enum class Screen { None, Logo, Warning, Menu, End };
     struct Spot {
@@ -219,6 +226,13 @@ private:
     bool Spent(const Spot& s) const;
     /// Plans again when the phase of the run changes (a notebook taken, the finale, an exit).
     void WatchPhase(const engine::Vector3& pos);
+    /// True when the next notebook starts the hunt and a useful pickup can still be walked to from
+    /// `from`: with the school still safe, the bot takes those first.
+    bool PickupsFirst(const engine::Vector3& from) const;
+    /// With the hunt next and the pickups taken: the notebook to start it with, the one furthest
+    /// along the floor from where the teacher comes out, so the hunt starts far from it; -1 when
+    /// none can be walked to from `from`.
+    int HuntNotebook(const engine::Vector3& from) const;
     /// Plans a path to `to` into path_; false when there is none.
     bool PlanTo(const engine::Vector3& from, const engine::Vector3& to);
     /// Plans the tour over this round's spots not yet done, from `from`.
@@ -250,6 +264,9 @@ private:
     /// Units by which the bot, `ratio` times slower than the teacher, reaches `spot` ahead of it
     /// (plans the way to it); very negative when the way passes the teacher or there is none.
     float Lead(int spot, const engine::Vector3& pos, const engine::Vector3& teacher, float ratio);
+    /// True while the next notebook starts the hunt and the bot is short of breath: it stands to
+    /// fill it before it takes that notebook (standing costs nothing with the teacher not yet out).
+    bool FillsBreathFirst() const;
     /// The hunting teacher's object when it is in the school, else null.
     engine::GameObject* Teacher() const;
 
@@ -265,14 +282,27 @@ private:
     bool ShovesIntoAnExit(const engine::Vector3& pos, const engine::Vector3& teacher) const;
     /// Slot holding `item`, or -1.
     int SlotOf(Item item) const;
+    /// Holds still and turns to the target of aimItem_ (the teacher for the soda, the robot for the
+    /// scissors), then uses the item; true while that holds the controls this frame.
+    bool Aim(const engine::Vector3& pos, float dt);
+    /// True when the robot is driving at the bot (or holds it) and the scissors can stop him.
+    bool RobotComing(const engine::Vector3& pos) const;
     /// Selects the slot with the number key, then right-clicks a frame later.
     void BeginUse(int slot, const char* why);
+
+    // AutoplayBotPrincipal.cpp
+    /// True when the principal, out of his office, has the player in sight: running or a drink
+    /// then earns a detention.
+    bool PrincipalSees() const;
 
     // AutoplayBotFirstPrize.cpp
     /// Waits out a hug and side-steps the robot; true while that holds the controls this frame.
     bool DodgeFirstPrize(const engine::Vector3& pos, float dt);
     /// The hugging robot's object when it is in the school, else null.
     engine::GameObject* FirstPrize() const;
+    /// True when a hug by the robot at `robot` would carry the bot at `pos` towards the hunting
+    /// teacher, or only hold it up (no teacher hunts); false when it carries it away (a lift).
+    bool HugHurts(const engine::Vector3& pos, const engine::Vector3& robot) const;
 
     engine::Ref<PlayerScript> player_;
     engine::Ref<GameControllerScript> gc_;
@@ -283,6 +313,10 @@ private:
     /// Spots put off this round (no path, stuck); retried when the notebook count changes.
     std::vector<int> putOff_;
     int target_ = -1;
+    /// The tour is over the pickups before the notebook that starts the hunt (PickupsFirst).
+    bool pickupsFirst_ = false;
+    /// The notebook picked to start the hunt with (HuntNotebook), or -1.
+    int huntBook_ = -1;
     bool fleeing_ = false;
     /// The teacher is near: run on whatever stamina is left.
     bool chased_ = false;
@@ -335,7 +369,12 @@ private:
     int useSlot_ = -1;
     int useFrames_ = 0;
     float itemCooldown_ = 0;
-    float sodaAim_ = 0;
+    /// Seconds left to turn to the target of the item being aimed (soda at the teacher, scissors
+    /// at the robot); 0 when nothing is aimed.
+    float aim_ = 0;
+    Item aimItem_ = Item::Nothing;
+    /// The item use under way turns to this object until the click (none for a plain use).
+    engine::Ref<engine::GameObject> useAt_;
     int itemsUsed_ = 0;
     int pickupsTaken_ = 0;
     int lastItemCount_ = 0;

@@ -77,7 +77,9 @@ void AutoplayBot::Steer(const Vector3& pos, float dt) {
     const bool rested = run_.Update(player_->stamina);
     // While the teacher hunts, a player keeps its breath for when the teacher comes.
     const bool keepBreath = !options.everySpot && Teacher();
-    bool run = ((rested && !keepBreath) || (chased_ && player_->stamina > 0)) && std::fabs(err) < runCone;
+    // Running in the principal's sight is a detention.
+    bool run = ((rested && !keepBreath) || (chased_ && player_->stamina > 0)) && std::fabs(err) < runCone &&
+               !PrincipalSees();
     if (backOff_ > 0) {
         backOff_ -= dt;
         forward = -1;
@@ -102,7 +104,7 @@ void AutoplayBot::TryClick(const Vector3& pos) {
                 Distance(pos, door->transform().position()) < kDoorClickReach;
     } else if (GameObject* book =
                    hit.Tagged(Tags::Notebook) ? hit.Tagged(Tags::Notebook) : hit.Tagged(Tags::NoteBooks)) {
-        click = Distance(pos, book->transform().position()) < kNotebookClickReach;
+        click = Distance(pos, book->transform().position()) < kNotebookClickReach && !FillsBreathFirst();
     } else if (hit.object && hit.object->GetComponent<PickupScript>() &&
                Items::ForPickup(hit.object->name) != Item::Nothing) {
         click = Distance(pos, hit.object->transform().position()) < kPickupClickReach;
@@ -129,6 +131,13 @@ void AutoplayBot::FaceTarget(const Vector3& pos, float dt) {
     const Spot& s = spots_[static_cast<size_t>(target_)];
     GameObject* go = s.object.get();
     if (!go || Spent(s)) return Arrive(target_);
+    // The notebook that starts the hunt: with the teacher not yet out, standing costs nothing, so
+    // the bot fills its breath before it takes it.
+    if (s.kind == SpotKind::Notebook && FillsBreathFirst()) {
+        ReleaseControls();
+        targetSince_ += dt; // the wait does not count against the spot
+        return;
+    }
     faceTime_ += dt;
     if (faceTime_ > kFaceFor) return GiveUp("could not click it");
     const Vector3 at = go->transform().position();
@@ -138,6 +147,11 @@ void AutoplayBot::FaceTarget(const Vector3& pos, float dt) {
     if (s.kind == SpotKind::ExitTrigger || (facing && Distance(pos, at) > reach - 1))
         Input::SetVirtualAxis("Forward", facing ? 1.0f : 0.0f);
     if (facing && s.kind != SpotKind::ExitTrigger) TryClick(pos);
+}
+
+bool AutoplayBot::FillsBreathFirst() const {
+    return gc_ && player_ && !options.everySpot && !options.teacherOff && !Teacher() &&
+           gc_->notebooks() + 1 >= kHuntAt && player_->stamina < player_->maxStamina;
 }
 
 GameObject* AutoplayBot::Teacher() const {

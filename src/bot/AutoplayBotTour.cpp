@@ -44,9 +44,10 @@ constexpr float kTourJitter = 0.2f;
 // Below this height a notebook has been taken (it waits under the floor).
 constexpr float kTakenBelow = -10.0f;
 
-// Items the bot has a use for: breath, and ways to get the teacher off its back.
+// Items the bot has a use for: breath, and ways to get the teacher and the robot off its back.
 bool Useful(Item item) {
-    return item == Item::Chocolate || item == Item::Soda || item == Item::AlarmClock || item == Item::Boots;
+    return item == Item::Chocolate || item == Item::Soda || item == Item::AlarmClock || item == Item::Boots ||
+           item == Item::Scissors;
 }
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -209,7 +210,7 @@ bool AutoplayBot::Wanted(const Spot& s) const {
     case SpotKind::Wander:
         return false;
     case SpotKind::Notebook:
-        return !finale;
+        return !finale && !pickupsFirst_ && (huntBook_ < 0 || &s == &spots_[static_cast<size_t>(huntBook_)]);
     case SpotKind::Pickup: {
         if (finale || !gc_) return false;
         for (Item i : gc_->item)
@@ -230,7 +231,9 @@ void AutoplayBot::WatchPhase(const Vector3& pos) {
     const bool finale = gc_->finaleMode;
     const int exits = gc_->exitsReached;
     if (notebooks == phaseNotebooks_ && finale == phaseFinale_ && exits == phaseExits_) return;
-    const bool newPlan = finale != phaseFinale_ || exits != phaseExits_;
+    // The notebook before the one that starts the hunt: the pickups first, while the school is safe.
+    const bool huntNext = notebooks != phaseNotebooks_ && notebooks == kHuntAt - 1 && !Teacher();
+    const bool newPlan = finale != phaseFinale_ || exits != phaseExits_ || huntNext;
     phaseNotebooks_ = notebooks;
     phaseFinale_ = finale;
     phaseExits_ = exits;
@@ -246,7 +249,7 @@ void AutoplayBot::WatchPhase(const Vector3& pos) {
     facing_ = false;
     fleeing_ = false;
     path_.Clear();
-    if (newPlan) PlanTour(pos, finale && exits == 0 ? "finale" : "exits");
+    if (newPlan) PlanTour(pos, huntNext ? "before the hunt" : finale && exits == 0 ? "finale" : "exits");
 }
 
 bool AutoplayBot::PlanTo(const Vector3& from, const Vector3& to) {
@@ -262,6 +265,10 @@ void AutoplayBot::PlanTour(const Vector3& from, const char* why) {
     FindDeadEnds(); // the ways out of a spot change as doors unlock
     NavMeshHit start;
     const Vector3 origin = NavMesh::SamplePosition(from, start, kStartSnap) ? start.position : from;
+    pickupsFirst_ = false;
+    huntBook_ = -1;
+    pickupsFirst_ = PickupsFirst(origin);
+    if (!pickupsFirst_) huntBook_ = HuntNotebook(origin);
     std::vector<int> open;
     for (int i = 0; i < static_cast<int>(spots_.size()); ++i)
         if (!spots_[static_cast<size_t>(i)].doneRound && Wanted(spots_[static_cast<size_t>(i)]))
@@ -284,7 +291,8 @@ void AutoplayBot::PlanTour(const Vector3& from, const char* why) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     Log::Info(
-        "autoplay: tour (" + std::string(why) + ") of " + std::to_string(tour_.size()) + " spots, " +
+        "autoplay: tour (" + std::string(why) + ") of " + std::to_string(tour_.size()) +
+        (pickupsFirst_ ? " pickups before the notebook that starts the hunt, " : " spots, ") +
         BotText::Fixed(plan.length, 0) + " units, planned in " + BotText::Fixed(ms) + " ms" +
         (skipped.empty() ? "" : "; no way yet to " + std::to_string(skipped.size()) + ": " + List(skipped)) +
         ".");
@@ -315,9 +323,39 @@ bool AutoplayBot::HeadFor(const std::string& id) {
     return false;
 }
 
+bool AutoplayBot::PickupsFirst(const Vector3& from) const {
+    if (!gc_ || options.everySpot || options.teacherOff || Teacher() || gc_->notebooks() != kHuntAt - 1)
+        return false;
+    return std::any_of(spots_.begin(), spots_.end(), [&](const Spot& s) {
+        return s.kind == SpotKind::Pickup && !s.doneRound && Wanted(s) && PathLength(from, s.position) >= 0;
+    });
+}
+
+int AutoplayBot::HuntNotebook(const Vector3& from) const {
+    if (!gc_ || !gc_->morvo || options.everySpot || options.teacherOff || Teacher() ||
+        gc_->notebooks() != kHuntAt - 1)
+        return -1;
+    NavMeshHit out;
+    if (!NavMesh::SamplePosition(gc_->morvo->transform().position(), out, kStartSnap)) return -1;
+    int best = -1;
+    float bestLen = 0;
+    for (int i = 0; i < static_cast<int>(spots_.size()); ++i) {
+        const Spot& s = spots_[static_cast<size_t>(i)];
+        if (s.kind != SpotKind::Notebook || Spent(s) || PathLength(from, s.position) < 0) continue;
+        const float len = PathLength(out.position, s.position);
+        if (len > bestLen) best = i, bestLen = len;
+    }
+    return best;
+}
+
 bool AutoplayBot::NextTarget(const Vector3& from) {
     while (!tour_.empty()) {
         const int s = tour_.front();
+        // The phase may have changed since the plan (a notebook taken): a spot no longer wanted goes.
+        if (!Wanted(spots_[static_cast<size_t>(s)])) {
+            tour_.erase(tour_.begin());
+            continue;
+        }
         if (PlanTo(from, spots_[static_cast<size_t>(s)].position)) {
             SetTarget(s, from);
             return true;
