@@ -1,7 +1,8 @@
 // The GL renderer's frame: the frame's point lights, the static batch brought up to date, then for
 // each camera its frustum and the batch cells in view (the members there are checked for changes
 // before anything is drawn), Renderer::isVisible from those, the lightmap, each camera's pass and the
-// overlay. Work on static geometry goes by cells in view, so a larger map costs little more.
+// overlay. Work on static geometry goes by cells in view, so a larger map costs little more. A frame
+// drawn ahead shows the last frame's picture before its own cameras' passes (see SetPipelined).
 #include "engine/render/GLRenderer.h"
 
 #include "engine/core/Engine.h"
