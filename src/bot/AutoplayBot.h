@@ -160,8 +160,6 @@ public:
     int pickupsTaken() const { return pickupsTaken_; }
 
 private:
-    /// The notebook count at which the teacher comes out.
-    static constexpr int kHuntAt = 3;
     enum class SpotKind { Wander, Notebook, Pickup, NearExit, ExitTrigger };
     enum class Screen { None, Logo, Warning, Menu, End };
     struct Spot {
@@ -226,6 +224,9 @@ private:
     bool Spent(const Spot& s) const;
     /// Plans again when the phase of the run changes (a notebook taken, the finale, an exit).
     void WatchPhase(const engine::Vector3& pos);
+    /// True when the next notebook starts the hunt, in a run with a teacher to come (the school is safe
+    /// until then).
+    bool HuntIsNext() const;
     /// True when the next notebook starts the hunt and a useful pickup can still be walked to from
     /// `from`: with the school still safe, the bot takes those first.
     bool PickupsFirst(const engine::Vector3& from) const;
@@ -291,7 +292,7 @@ private:
     void BeginUse(int slot, const char* why);
 
     // AutoplayBotPrincipal.cpp
-    /// True when the principal, out of his office, has the player in sight: running or a drink
+    /// True when the principal has the player in sight, along the ray he sees by: running or a drink
     /// then earns a detention.
     bool PrincipalSees() const;
 

@@ -4,8 +4,7 @@
 #include "src/bot/AutoplayBot.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/physics/Physics.h"
-#include "src/common/Tags.h"
+#include "src/characters/CharacterSight.h"
 #include "src/game/GameControllerScript.h"
 #include "src/player/PlayerScript.h"
 
@@ -14,12 +13,7 @@ using namespace engine;
 bool AutoplayBot::PrincipalSees() const {
     GameObject* principal = gc_ ? gc_->principal.get() : nullptr;
     if (!principal || !principal->activeInHierarchy() || !player_) return false;
-    // The ray he looks along: from where he stands to the player, solid things only.
+    // The ray he looks along: from where he stands to the player.
     const Vector3 at = principal->transform().position();
-    RaycastHit hit;
-    if (!Physics::Raycast(at, player_->transform().position() - at, hit, INFINITY, Layers::kSightMask,
-                          QueryTriggerInteraction::Ignore))
-        return false;
-    const GameObject* go = hit.gameObject();
-    return go && go->CompareTag(Tags::Player);
+    return SightMeetsPlayer(at, player_->transform().position() - at);
 }

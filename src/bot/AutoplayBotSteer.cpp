@@ -15,6 +15,7 @@
 #include "src/common/AimRay.h"
 #include "src/common/Tags.h"
 #include "src/game/GameControllerScript.h"
+#include "src/learning/MathGameScript.h"
 #include "src/player/PlayerScript.h"
 #include "src/world/DoorScript.h"
 #include "src/world/PickupScript.h"
@@ -151,7 +152,8 @@ void AutoplayBot::FaceTarget(const Vector3& pos, float dt) {
 
 bool AutoplayBot::FillsBreathFirst() const {
     return gc_ && player_ && !options.everySpot && !options.teacherOff && !Teacher() &&
-           gc_->notebooks() + 1 >= kHuntAt && player_->stamina < player_->maxStamina;
+           gc_->notebooks() + 1 >= MathGameScript::kHuntFromNotebook &&
+           player_->stamina < player_->maxStamina;
 }
 
 GameObject* AutoplayBot::Teacher() const {

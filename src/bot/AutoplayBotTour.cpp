@@ -19,6 +19,7 @@
 #include "src/endings/ExitTriggerScript.h"
 #include "src/endings/NearExitTriggerScript.h"
 #include "src/game/GameControllerScript.h"
+#include "src/learning/MathGameScript.h"
 #include "src/player/PlayerScript.h"
 #include "src/world/PickupScript.h"
 
@@ -232,7 +233,8 @@ void AutoplayBot::WatchPhase(const Vector3& pos) {
     const int exits = gc_->exitsReached;
     if (notebooks == phaseNotebooks_ && finale == phaseFinale_ && exits == phaseExits_) return;
     // The notebook before the one that starts the hunt: the pickups first, while the school is safe.
-    const bool huntNext = notebooks != phaseNotebooks_ && notebooks == kHuntAt - 1 && !Teacher();
+    const bool huntNext =
+        notebooks != phaseNotebooks_ && notebooks == MathGameScript::kHuntFromNotebook - 1 && !Teacher();
     const bool newPlan = finale != phaseFinale_ || exits != phaseExits_ || huntNext;
     phaseNotebooks_ = notebooks;
     phaseFinale_ = finale;
@@ -265,10 +267,8 @@ void AutoplayBot::PlanTour(const Vector3& from, const char* why) {
     FindDeadEnds(); // the ways out of a spot change as doors unlock
     NavMeshHit start;
     const Vector3 origin = NavMesh::SamplePosition(from, start, kStartSnap) ? start.position : from;
-    pickupsFirst_ = false;
-    huntBook_ = -1;
     pickupsFirst_ = PickupsFirst(origin);
-    if (!pickupsFirst_) huntBook_ = HuntNotebook(origin);
+    huntBook_ = pickupsFirst_ ? -1 : HuntNotebook(origin);
     std::vector<int> open;
     for (int i = 0; i < static_cast<int>(spots_.size()); ++i)
         if (!spots_[static_cast<size_t>(i)].doneRound && Wanted(spots_[static_cast<size_t>(i)]))
@@ -323,18 +323,20 @@ bool AutoplayBot::HeadFor(const std::string& id) {
     return false;
 }
 
+bool AutoplayBot::HuntIsNext() const {
+    return gc_ && !options.everySpot && !options.teacherOff && !Teacher() &&
+           gc_->notebooks() == MathGameScript::kHuntFromNotebook - 1;
+}
+
 bool AutoplayBot::PickupsFirst(const Vector3& from) const {
-    if (!gc_ || options.everySpot || options.teacherOff || Teacher() || gc_->notebooks() != kHuntAt - 1)
-        return false;
+    if (!HuntIsNext()) return false;
     return std::any_of(spots_.begin(), spots_.end(), [&](const Spot& s) {
         return s.kind == SpotKind::Pickup && !s.doneRound && Wanted(s) && PathLength(from, s.position) >= 0;
     });
 }
 
 int AutoplayBot::HuntNotebook(const Vector3& from) const {
-    if (!gc_ || !gc_->morvo || options.everySpot || options.teacherOff || Teacher() ||
-        gc_->notebooks() != kHuntAt - 1)
-        return -1;
+    if (!HuntIsNext() || !gc_->morvo) return -1;
     NavMeshHit out;
     if (!NavMesh::SamplePosition(gc_->morvo->transform().position(), out, kStartSnap)) return -1;
     int best = -1;

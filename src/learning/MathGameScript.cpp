@@ -10,7 +10,6 @@
 using namespace engine;
 
 namespace {
-constexpr int kHuntFromNotebook = 3;
 constexpr float kAngerStep = 1.0f;
 } // namespace
 

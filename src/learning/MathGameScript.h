@@ -15,6 +15,9 @@ public:
     /// The hunting teacher; set by the notebook right after creation.
     engine::Ref<TeacherLink> morvoScript;
 
+    /// Notebooks collected from which a finished learning game starts the hunt.
+    static constexpr int kHuntFromNotebook = 3;
+
     static void Reflect(engine::TypeBuilder<MathGameScript>& t);
 
     /// From the third notebook on: the hunting phase is asked for, then the teacher angers by 1;
