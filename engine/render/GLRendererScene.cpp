@@ -159,7 +159,8 @@ void GLRenderer::DrawStaticRuns() {
             ++used;
         }
         runs_[r].counts.push_back(static_cast<int32_t>(grp.indexCount));
-        runs_[r].offsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(grp.firstIndex) * 4));
+        runs_[r].offsets.push_back(
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(grp.firstIndex) * sizeof(uint32_t)));
         if (baked) ++stats_.lightmappedDrawn;
         ++stats_.staticGroupsDrawn;
         stats_.staticTriangles += static_cast<int>(grp.indexCount / 3);
