@@ -35,16 +35,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// Frames per second over `seconds` of wall time, calling `before` ahead of each frame: one over the
-/// median frame time, so that frames a busy machine stalls do not decide the figure.
-template <class F> double MeasureFps(Engine& e, Window& w, double seconds, F&& before) {
+/// Frames per second over `seconds` of wall time of `frame(i)`, i counting from 0: one over the median
+/// frame time, so that frames a busy machine stalls do not decide the figure.
+template <class F> double MeasureRate(double seconds, F&& frame) {
     std::vector<double> times;
     const auto start = Clock::now();
     auto last = start;
     while (std::chrono::duration<double>(last - start).count() < seconds) {
-        before(static_cast<int>(times.size()));
-        e.Step(1.0 / 60);
-        w.Present();
+        frame(static_cast<int>(times.size()));
         const auto now = Clock::now();
         times.push_back(std::chrono::duration<double>(now - last).count());
         last = now;
@@ -53,6 +51,15 @@ template <class F> double MeasureFps(Engine& e, Window& w, double seconds, F&& b
                      times.end());
     const double median = times[times.size() / 2];
     return median > 0 ? 1.0 / median : 0.0;
+}
+
+/// MeasureRate of engine frames, each shown in `w`, calling `before` ahead of each.
+template <class F> double MeasureFps(Engine& e, Window& w, double seconds, F&& before) {
+    return MeasureRate(seconds, [&](int i) {
+        before(i);
+        e.Step(1.0 / 60);
+        w.Present();
+    });
 }
 
 } // namespace
@@ -88,26 +95,17 @@ int main(int argc, char** argv) {
             scales.push_back(static_cast<float>(std::atof(argv[i])));
     }
     if (scales.empty()) scales = {1.0f, 0.0f};
-    double bare = 0;
-    {
-        // The bare frame: what clearing and showing the window costs by itself.
-        std::vector<double> times;
-        auto last = Clock::now();
-        for (int i = 0; i < 2000; ++i) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, window->drawableWidth(), window->drawableHeight());
-            glClearColor(0, 0, static_cast<float>(i & 1), 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            window->Present();
-            const auto now = Clock::now();
-            if (i >= 200) times.push_back(std::chrono::duration<double>(now - last).count());
-            last = now;
-        }
-        std::nth_element(times.begin(), times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2),
-                         times.end());
-        bare = 1.0 / times[times.size() / 2];
-        std::printf("bare frame (window cleared and shown, no engine): %.0f fps\n", bare);
-    }
+    // The bare frame: what clearing and showing the window costs by itself.
+    const auto bareFrame = [&](int i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, window->drawableWidth(), window->drawableHeight());
+        glClearColor(0, 0, static_cast<float>(i & 1), 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        window->Present();
+    };
+    MeasureRate(0.5, bareFrame);
+    const double bare = MeasureRate(3.0, bareFrame);
+    std::printf("bare frame (window cleared and shown, no engine): %.0f fps\n", bare);
     double plainEmpty = 0; // the empty scene at the window's full size: the ratio's yardstick
     for (const float scale : scales) {
         double empty = 0, calm = 0, hunt = 0;
